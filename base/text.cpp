@@ -1,0 +1,135 @@
+#include "base/text.h"
+
+#include <cstring>
+
+namespace lom {
+
+std::string to_upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = ascii_upper(c);
+    return out;
+}
+
+std::string to_lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = ascii_lower(c);
+    return out;
+}
+
+bool equals_ci(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool starts_with_ci(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && equals_ci(s.substr(0, prefix.size()), prefix);
+}
+
+std::size_t find_ci(std::string_view hay, std::string_view needle, std::size_t from) {
+    if (needle.empty()) return from <= hay.size() ? from : std::string_view::npos;
+    if (hay.size() < needle.size()) return std::string_view::npos;
+    const char lo = ascii_lower(needle[0]);
+    const char up = ascii_upper(needle[0]);
+    const std::size_t last = hay.size() - needle.size();
+    std::size_t i = from;
+    while (i <= last) {
+        // memchr finds candidates fast; markers mostly start with punctuation, so one pass.
+        const char* base = hay.data() + i;
+        const std::size_t span = last - i + 1;
+        const char* p = static_cast<const char*>(std::memchr(base, lo, span));
+        if (lo != up) {
+            const char* q = static_cast<const char*>(std::memchr(base, up, span));
+            if (q != nullptr && (p == nullptr || q < p)) p = q;
+        }
+        if (p == nullptr) return std::string_view::npos;
+        i = static_cast<std::size_t>(p - hay.data());
+        if (equals_ci(hay.substr(i + 1, needle.size() - 1), needle.substr(1))) return i;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+namespace {
+
+template <typename Find>
+void replace_with(std::string& s, std::string_view from, std::string_view to, Find find) {
+    if (from.empty()) return;
+    std::size_t pos = find(s, from, 0);
+    if (pos == std::string::npos) return;
+    std::string out;
+    out.reserve(s.size() + (to.size() > from.size() ? to.size() - from.size() : 0) * 4);
+    std::size_t start = 0;
+    while (pos != std::string::npos) {
+        out.append(s, start, pos - start);
+        out.append(to);
+        start = pos + from.size();
+        pos = find(s, from, start);
+    }
+    out.append(s, start, std::string::npos);
+    s.swap(out);
+}
+
+}  // namespace
+
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+    replace_with(s, from, to, [](std::string_view h, std::string_view n, std::size_t f) {
+        return h.find(n, f);
+    });
+}
+
+void replace_all_ci(std::string& s, std::string_view from, std::string_view to) {
+    replace_with(s, from, to, [](std::string_view h, std::string_view n, std::size_t f) {
+        return find_ci(h, n, f);
+    });
+}
+
+std::string_view trim(std::string_view s) {
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t p = s.find(sep, start);
+        if (p == std::string_view::npos) {
+            out.push_back(s.substr(start));
+            return out;
+        }
+        out.push_back(s.substr(start, p - start));
+        start = p + 1;
+    }
+}
+
+bool LineReader::next(std::string& line) {
+    if (pos_ >= text_.size()) return false;
+    const char* base = text_.data() + pos_;
+    const std::size_t left = text_.size() - pos_;
+    std::size_t n = 0;
+    while (n < left && base[n] != '\r' && base[n] != '\n') ++n;
+    line.assign(base, n);
+    pos_ += n;
+    if (pos_ < text_.size()) {
+        if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
+        ++pos_;
+    }
+    ++line_number_;
+    return true;
+}
+
+std::vector<std::string> split_lines(std::string_view text) {
+    std::vector<std::string> out;
+    LineReader reader(text);
+    std::string line;
+    while (reader.next(line)) out.push_back(line);
+    return out;
+}
+
+}  // namespace lom

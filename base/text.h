@@ -1,0 +1,65 @@
+// Byte-string helpers shared by every subsystem: ASCII case folding, searching, replacing, lines.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lom {
+
+constexpr char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+
+std::string to_upper(std::string_view s);
+std::string to_lower(std::string_view s);
+
+/// True when s begins with prefix, ASCII letters compared without case.
+bool starts_with_ci(std::string_view s, std::string_view prefix);
+bool equals_ci(std::string_view a, std::string_view b);
+/// Position of the first match at or after `from`, ASCII letters without case; npos if none.
+std::size_t find_ci(std::string_view hay, std::string_view needle, std::size_t from = 0);
+inline bool contains_ci(std::string_view hay, std::string_view needle) {
+    return find_ci(hay, needle) != std::string_view::npos;
+}
+inline bool contains(std::string_view hay, std::string_view needle) {
+    return hay.find(needle) != std::string_view::npos;
+}
+
+/// Replaces every non-overlapping occurrence, left to right, without rescanning inserted text.
+void replace_all(std::string& s, std::string_view from, std::string_view to);
+/// The same with ASCII letters compared without case.
+void replace_all_ci(std::string& s, std::string_view from, std::string_view to);
+
+/// Drops leading and trailing blanks (the spec's Trim: spaces only).
+std::string_view trim(std::string_view s);
+
+/// The text from 1-based character position `pos` on (empty when past the end).
+inline std::string_view from_pos(std::string_view s, std::size_t pos) {
+    return pos - 1 < s.size() ? s.substr(pos - 1) : std::string_view();
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep);
+
+constexpr std::string_view kCrLf = "\r\n";
+
+/// Reads lines from a text held in memory; a line ends at CR LF, CR or LF.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+    /// Reads the next line into `line`; false at the end of the text.
+    bool next(std::string& line);
+    /// Number of the line last read (1-based).
+    int line_number() const { return line_number_; }
+    bool at_end() const { return pos_ >= text_.size(); }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_number_ = 0;
+};
+
+/// Splits a text into lines by the same rules as LineReader.
+std::vector<std::string> split_lines(std::string_view text);
+
+}  // namespace lom

@@ -1,0 +1,20 @@
+// lom: the command line front end over the core's entry points.
+#include <CLI/CLI.hpp>
+
+#include "cli/common.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"lom builds small web sites from a page list (_html.txt) and a template "
+                 "(_template.txt), and keeps them with a few utilities."};
+    app.require_subcommand(1);
+    lom::cli::Context ctx;
+    lom::cli::register_build_commands(app, ctx);
+    lom::cli::register_utility_commands(app, ctx);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return e.get_exit_code() == 0 ? 0 : 2;
+    }
+    return ctx.exit_code;
+}

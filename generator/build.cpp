@@ -1,0 +1,128 @@
+#include "generator/build.h"
+
+#include "base/filesystem.h"
+#include "base/paths.h"
+#include "base/reporter.h"
+#include "generator/lists.h"
+#include "generator/pagelist.h"
+#include "generator/pagewriter.h"
+#include "generator/template.h"
+
+namespace lom {
+
+Build::Build(FileSystem& fs, Reporter& reporter, const Settings& settings, std::string config_dir,
+             const DateTime& start) {
+    st_.env.fs = &fs;
+    st_.env.reporter = &reporter;
+    st_.env.settings = &settings;
+    st_.env.config_dir = std::move(config_dir);
+    st_.env.today = today_text(start);
+    st_.env.year = year_text(start);
+}
+
+void Build::doit() { lom::doit(st_); }
+
+void showmsg(RunState& st, std::string_view text) { st.env.reporter->message(nullptr, text); }
+
+void showmsg_at(RunState& st, const Origin& origin, std::string_view text) {
+    st.env.reporter->message(&origin, text);
+}
+
+std::string shortdir(std::string_view path) {
+    if (path.size() <= 40) return std::string(path);
+    return std::string(path.substr(0, 6)) + "..." + std::string(path.substr(path.size() - 30));
+}
+
+std::string shortstatus(std::string_view path) {
+    if (path.size() <= 35) return std::string(path);
+    return std::string(path.substr(0, 13)) + "..." + std::string(path.substr(path.size() - 20));
+}
+
+void showdir(RunState& st, std::string_view path) {
+    st.env.reporter->directory(shortdir(path));
+    st.env.reporter->pump();
+}
+
+void getthisdir(RunState& st) { st.this_dir = last_component(st.env.fs->current_dir()); }
+
+void resetrun(RunState& st) {
+    st.primary_dir.clear();
+    st.asp_dir.clear();
+    st.htm_dir.clear();
+    st.style_text.clear();
+    st.asp_dir_set = false;
+    st.htm_dir_set = false;
+    st.warning_given = false;
+    st.page_count = 0;
+    st.page_total = 0;
+    st.template_top_total = 0;
+    st.template_bottom_total = 0;
+    st.pagelist.clear();
+    st.records.clear();
+    st.noindex.clear();
+    st.body_lines.clear();
+    st.body_begin.clear();
+    for (auto& table : st.user_strings) {
+        for (auto& slot : table) slot.clear();
+    }
+    st.template_top.clear();
+    st.template_bottom.clear();
+}
+
+namespace {
+
+void run_pass(RunState& st) {
+    readtemplate(st);
+    readpagelist(st);
+    parsepagelist(st);
+    writepages(st);
+}
+
+}  // namespace
+
+void dobuild(RunState& st) {
+    FileSystem& fs = *st.env.fs;
+    if (!fs.is_file("_template.txt") || !fs.is_file("_html.txt")) {
+        showmsg(st, "OOPS! Missing _html.txt, _template.txt");
+        return;
+    }
+    resetrun(st);
+    getthisdir(st);
+
+    st.ext_word = "htm";
+    run_pass(st);
+
+    if (st.asp_dir_set) {
+        resetrun(st);
+        st.asp_pass = true;
+        st.ext_word = "asp";
+        st.env.reporter->pass_label("ASP");
+        run_pass(st);
+        st.asp_pass = false;
+        st.env.reporter->pass_label("");
+    }
+    if (st.htm_dir_set) {
+        // No reset here: every table is refilled by its own reader, and the warning flag and
+        // the collected style text carry over from the ASP pass.
+        st.htm_pass = true;
+        st.ext_word = "asp";
+        st.env.reporter->pass_label("HTM");
+        run_pass(st);
+        st.htm_pass = false;
+        st.env.reporter->pass_label("");
+    }
+
+    writetoc(st);
+    st.env.reporter->status(std::to_string(st.page_index - 1) + " files written");
+}
+
+void doit(RunState& st) {
+    if (st.env.fs->is_file("_singlehtml.txt")) {
+        st.single_page_mode = true;
+        dobuild(st);
+        st.single_page_mode = false;
+    }
+    dobuild(st);
+}
+
+}  // namespace lom

@@ -1,0 +1,354 @@
+#include "generator/pagelist.h"
+
+#include "base/filesystem.h"
+#include "base/paths.h"
+#include "base/text.h"
+#include "blocks/blocks.h"
+#include "generator/build.h"
+#include "generator/runstate.h"
+
+namespace lom {
+
+std::string fixbreaks(std::string_view value) {
+    std::string out(value);
+    replace_all(out, "<>", kCrLf);
+    replace_all(out, "~~", "<>");
+    return out;
+}
+
+std::string titlestrings(const RunState& st, std::string_view title) {
+    std::string out(title);
+    if (out.find("@@") == std::string::npos) return out;
+    char marker[] = "@@0";
+    for (char n = '1'; n <= '9'; ++n) {
+        marker[2] = n;
+        replace_all(out, marker, st.user_strings[kAtAt][static_cast<std::size_t>(n - '0')]);
+    }
+    return out;
+}
+
+namespace {
+
+bool is_skip_start(std::string_view line) { return starts_with_ci(line, "@@stop"); }
+bool is_skip_end(std::string_view line) { return starts_with_ci(line, "@@start"); }
+bool is_new_year(std::string_view line) { return starts_with_ci(line, "@@EOY"); }
+
+enum class Read { kGoOn, kStop };
+
+/// Reads one file's lines into the page-list line array.
+class PageListReader {
+public:
+    explicit PageListReader(RunState& st) : st_(st) {}
+
+    Read read_main(const std::string& name, std::string_view text) {
+        LineReader in(text);
+        const std::string* file = st_.intern_file(name);
+        std::string& line = st_.line;
+        while (in.next(line)) {
+            Origin origin{file, in.line_number()};
+            if (is_skip_start(line)) {
+                if (!skip_section(in, line, origin)) return Read::kStop;
+                origin.line = in.line_number();
+            }
+            if (is_new_year(line)) {
+                if (!st_.new_year) {
+                    while (in.next(line) && !is_new_year(line)) {
+                    }
+                }
+                line.clear();
+            }
+            if (!line.empty() && line[0] == ';') continue;
+            std::string mark;
+            if (starts_with_ci(line, "ASP:++") || starts_with_ci(line, "HTM:++")) {
+                mark = to_upper(std::string_view(line).substr(0, 4));
+                line.erase(0, 4);
+            } else if (starts_with_ci(line, "DIR1:++")) {
+                mark = "DIR1:";
+                line.erase(0, 5);
+            }
+            if (line.compare(0, 2, "++") != 0) {
+                if (!count_line(origin)) return Read::kStop;
+                if (line.find("<kq") != std::string::npos) scanblocks(st_, in);
+                st_.pagelist.push_back({std::move(line), origin});
+                continue;
+            }
+            std::string inc = native_path(std::string_view(line).substr(2));
+            std::string bytes;
+            if (!st_.env.fs->is_file(inc) || !st_.env.fs->read(inc, bytes)) {
+                showmsg_at(st_, origin, "File " + line.substr(2) + " not found... aborting");
+                return Read::kStop;
+            }
+            if (read_include(inc, bytes, mark) == Read::kStop) return Read::kStop;
+        }
+        return Read::kGoOn;
+    }
+
+private:
+    /// Reads past a skip section; the current line is then the one after "@@start" (or the
+    /// "@@start" line itself when it is the file's last). False at the end of the file.
+    bool skip_section(LineReader& in, std::string& line, const Origin& origin) {
+        while (in.next(line)) {
+            if (is_skip_end(line)) {
+                if (!in.at_end()) in.next(line);
+                return true;
+            }
+        }
+        showmsg_at(st_, origin, "Missing @@start");
+        return false;
+    }
+
+    bool count_line(const Origin& origin) {
+        if (static_cast<int>(st_.pagelist.size()) >= kMaxPageListLines) {
+            showmsg_at(st_, origin,
+                       "More than 32767 lines in the page list exceeds current program limit!");
+            return false;
+        }
+        return true;
+    }
+
+    Read read_include(const std::string& name, std::string_view text, const std::string& mark) {
+        LineReader in(text);
+        const std::string* file = st_.intern_file(name);
+        std::string& line = st_.line;
+        while (in.next(line)) {
+            Origin origin{file, in.line_number()};
+            if (is_skip_start(line)) {
+                if (!skip_section(in, line, origin)) return Read::kStop;
+                origin.line = in.line_number();
+            }
+            if (is_new_year(line)) {
+                if (st_.new_year) {
+                    line.clear();
+                } else {
+                    bool closed = false;
+                    while (in.next(line)) {
+                        if (is_new_year(line)) {
+                            closed = true;
+                            break;
+                        }
+                    }
+                    // An unclosed section runs to the end of the file; a closing line that
+                    // is the file's last goes on as an ordinary line.
+                    if (!closed) return Read::kGoOn;
+                    if (!in.at_end()) in.next(line);
+                    origin.line = in.line_number();
+                }
+            }
+            if (!line.empty() && line[0] == ';') continue;
+            if (!count_line(origin)) return Read::kStop;
+            if (line.find("<kq") != std::string::npos) {
+                if (line.find("<kqtab") != std::string::npos) {
+                    kqtabtable2(st_, in);
+                } else {
+                    showmsg_at(st_, origin, "You can't do <kq... stuff inside ++ files -- sorry!");
+                }
+            }
+            st_.pagelist.push_back({mark + line, origin});
+        }
+        return Read::kGoOn;
+    }
+
+    RunState& st_;
+};
+
+}  // namespace
+
+void readpagelist(RunState& st) {
+    st.pagelist.clear();
+    st.input_file = "_html.txt";
+    std::string bytes;
+    if (!st.env.fs->is_file(st.input_file) || !st.env.fs->read(st.input_file, bytes)) {
+        showmsg(st, "Oops! " + st.input_file + " doesn't exist!");
+        return;
+    }
+    PageListReader reader(st);
+    if (reader.read_main(st.input_file, bytes) == Read::kStop) st.pagelist.clear();
+}
+
+namespace {
+
+struct Directive {
+    std::string_view keyword;
+    enum Kind { kRoot, kTitle, kNoindex, kStyle, kKeywords, kDescription, kId, kGroup,
+                kRedirect2, kRedirect, kCross, kVar1, kVar2 } kind;
+    std::string_view style;  ///< for kStyle
+    /// 1-based position of the value: the keyword and one separator character are skipped,
+    /// except where the keyword itself ends with its blank.
+    std::size_t value_pos() const {
+        return keyword.back() == ' ' ? keyword.size() + 1 : keyword.size() + 2;
+    }
+};
+
+// Tested top to bottom; the first match wins, so "@REDIRECT2" must stand before "@REDIRECT".
+constexpr Directive kDirectives[] = {
+    {"@ROOT =", Directive::kRoot, {}},
+    {"@TITLE =", Directive::kTitle, {}},
+    {"@NOINDEX", Directive::kNoindex, {}},
+    {"@TIGHTNOTEMPLATE", Directive::kStyle, "tightnotemplate"},
+    {"@KEYWORDS = ", Directive::kKeywords, {}},
+    {"@DESCRIPTION = ", Directive::kDescription, {}},
+    {"@TIGHTPRINT", Directive::kStyle, "tightprint"},
+    {"@NOTEMPLATE", Directive::kStyle, "notemplate"},
+    {"@NOBODYTEMPLATE", Directive::kStyle, "nobodytemplate"},
+    {"@NAKED", Directive::kStyle, "naked"},
+    {"@ID =", Directive::kId, {}},
+    {"@GROUP =", Directive::kGroup, {}},
+    {"@TEMPLATETOP", Directive::kStyle, "templatetop"},
+    {"@TEMPLATEBOTTOM", Directive::kStyle, "templatebottom"},
+    {"@REDIRECT2", Directive::kRedirect2, {}},
+    {"@REDIRECT", Directive::kRedirect, {}},
+    {"@CROSS =", Directive::kCross, {}},
+    {"@VAR1 =", Directive::kVar1, {}},
+    {"@VAR2 =", Directive::kVar2, {}},
+};
+
+bool ends_with(std::string_view s, std::string_view suffix) {
+    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+bool parser_known_extension(std::string_view line) {
+    for (std::string_view ext : {".asp", ".html", ".htm", ".ram", ".asf", ".xml", ".txt"}) {
+        if (ends_with(line, ext)) return true;
+    }
+    return false;
+}
+
+/// Applies the directive table to the current line; the value is the text after the keyword
+/// and one separator character.
+void apply_directives(RunState& st, PageRecord& row, std::size_t row_index) {
+    std::string& line = st.line;
+    if (line.empty() || line[0] != '@') return;
+    for (const Directive& d : kDirectives) {
+        if (!starts_with_ci(line, d.keyword)) continue;
+        std::string value(from_pos(line, d.value_pos()));
+        bool empties = true;
+        switch (d.kind) {
+            case Directive::kRoot:
+                st.root_value = value;
+                empties = false;
+                break;
+            case Directive::kTitle:
+                row.title = titlestrings(st, value);
+                empties = false;
+                break;
+            case Directive::kNoindex: st.noindex[row_index] = 1; break;
+            case Directive::kStyle: row.style = std::string(d.style); break;
+            case Directive::kKeywords: row.keywords = value; break;
+            case Directive::kDescription: row.description = value; break;
+            case Directive::kId: row.id = value; break;
+            case Directive::kGroup: row.group = value; break;
+            case Directive::kRedirect2: row.style = ">>" + value; break;
+            case Directive::kRedirect: row.style = ">" + value; break;
+            case Directive::kCross: row.title = value; break;
+            case Directive::kVar1: row.var1 = fixbreaks(value); break;
+            case Directive::kVar2: row.var2 = fixbreaks(value); break;
+        }
+        if (empties) line.clear();
+        return;
+    }
+}
+
+/// "@DIR1 =", "@ASP =", "@HTM =": false when parsing must stop.
+bool set_directory(RunState& st, const Origin& origin, std::size_t value_pos, bool create,
+                   std::string& dir, bool* flag) {
+    dir = with_trailing_sep(native_path(trim(from_pos(st.line, value_pos))));
+    FileSystem& fs = *st.env.fs;
+    // An empty value would name the root directory; it is no output directory.
+    bool ok = !trim(from_pos(st.line, value_pos)).empty();
+    if (ok && !fs.is_dir(dir)) ok = create && fs.make_dir(dir) && fs.is_dir(dir);
+    if (!ok) {
+        showmsg_at(st, origin, "Illegal path: " + (dir.empty() ? std::string(1, kSep) : dir));
+        return false;
+    }
+    if (flag != nullptr) *flag = true;
+    return true;
+}
+
+void push_end_marker(RunState& st) { st.body_lines.push_back({std::string(kEndMarker), {}}); }
+
+}  // namespace
+
+void parsepagelist(RunState& st) {
+    st.page_index = 0;
+    st.page_count = 0;
+    st.page_total = 0;
+    st.line_index = 0;
+    const std::string_view ext = st.asp_pass ? ".asp" : ".htm";
+
+    st.records.clear();
+    st.records.emplace_back();
+    st.noindex.assign(1, 0);
+    st.body_lines.clear();
+    st.body_begin.assign(1, 0);
+
+    for (StoredLine& stored : st.pagelist) {
+        st.line = std::move(stored.text);
+        const Origin origin = stored.origin;
+        ++st.line_index;
+        std::string& line = st.line;
+
+        bool definition = false;
+        if (line.size() >= 5 && line[4] == '=') {
+            for (std::size_t t = 0; t < kTableCount; ++t) {
+                if (line.compare(0, 2, kTableMarkers[t]) != 0) continue;
+                std::size_t slot = (line[2] >= '0' && line[2] <= '9') ? std::size_t(line[2] - '0')
+                                                                      : 0;
+                st.user_strings[t][slot] = fixbreaks(from_pos(line, 7));
+                definition = true;
+                break;
+            }
+        }
+        if (!definition && !line.empty() && line[0] == '@') {
+            if (starts_with_ci(line, "@DIR1 =")) {
+                if (!set_directory(st, origin, 9, false, st.primary_dir, nullptr)) return;
+            } else if (starts_with_ci(line, "@ASP =")) {
+                if (!set_directory(st, origin, 8, true, st.asp_dir, &st.asp_dir_set)) return;
+            } else if (starts_with_ci(line, "@HTM =")) {
+                if (!set_directory(st, origin, 8, true, st.htm_dir, &st.htm_dir_set)) return;
+            } else if (starts_with_ci(line, "@FILE =")) {
+                if (st.page_count >= kMaxPages) {
+                    showmsg_at(st, origin,
+                               "More than 999 pages exceeds current program limit!");
+                    return;
+                }
+                ++st.page_count;
+                PageRecord row;
+                row.file = std::string(trim(from_pos(line, 9)));
+                if (!parser_known_extension(line)) row.file += ext;
+                st.records.push_back(std::move(row));
+                st.noindex.push_back(0);
+                push_end_marker(st);
+                st.body_begin.push_back(st.body_lines.size());
+                ++st.page_index;
+                st.line_index = 1;
+            }
+        }
+        apply_directives(st, st.records.back(), st.records.size() - 1);
+
+        if (st.line_index >= kMaxBodySlots) {
+            showmsg_at(st, origin,
+                       "More than 5000 lines on a single output file exceeds current program "
+                       "limit!");
+            return;
+        }
+        st.body_lines.push_back({std::move(line), origin});
+    }
+
+    ++st.line_index;
+    push_end_marker(st);
+    st.page_total = st.page_index;
+
+    FileSystem& fs = *st.env.fs;
+    std::string start = fs.is_file("index.html") ? "index.html"
+                        : fs.is_file("index.asp") ? "index.asp"
+                                                  : "index.htm";
+    PageRecord end_row;
+    end_row.file = start;
+    end_row.title = "Return to Start";
+    st.records.push_back(std::move(end_row));
+    st.noindex.push_back(0);
+    st.records[0].file = start;
+    st.records[0].title = "Return to Start";
+}
+
+}  // namespace lom

@@ -1,0 +1,245 @@
+#include "generator/pagewriter.h"
+
+#include "base/filesystem.h"
+#include "base/paths.h"
+#include "base/text.h"
+#include "expansion/expandline.h"
+#include "expansion/macros.h"
+#include "generator/build.h"
+#include "generator/pagelist.h"
+#include "generator/redirect.h"
+#include "generator/runstate.h"
+#include "generator/singlepage.h"
+#include "generator/templateline.h"
+
+namespace lom {
+
+namespace {
+
+bool writer_known_extension(std::string_view line) {
+    auto tail = [&](std::size_t n) {
+        return line.size() >= n ? to_lower(line.substr(line.size() - n)) : std::string();
+    };
+    std::string four = tail(4);
+    for (std::string_view ext : {".asp", ".htm", ".ram", ".xml", ".txt", ".asx"}) {
+        if (four == ext) return true;
+    }
+    return tail(5) == ".html";
+}
+
+void write_template_part(RunState& st, const std::vector<StoredLine>& table, int total) {
+    for (st.line_index = 1; st.line_index <= total; ++st.line_index) {
+        auto slot = static_cast<std::size_t>(st.line_index - 1);
+        if (slot < table.size()) {
+            st.line = table[slot].text;
+            st.origin = table[slot].origin;
+        } else {
+            st.line.clear();
+            st.origin = {};
+        }
+        templateline(st);
+    }
+}
+
+/// The bytes of a "!++" file, or nothing (reported) when it cannot be read.
+bool readraw(RunState& st, std::string_view name, std::string& out) {
+    std::string path = native_path(trim(name));
+    if (st.env.fs->is_file(path) && st.env.fs->read(path, out)) return true;
+    showmsg_at(st, st.origin, "File " + std::string(trim(name)) + " not found");
+    return false;
+}
+
+}  // namespace
+
+std::string headblock(std::string_view style, std::string_view title) {
+    if (style == "naked") return {};
+    std::string s = "<html>\r\n<head>\r\n<title>";
+    s += title;
+    s += "</title>\r\n";
+    if (style == "nobodytemplate") {
+        s += "</head>\r\n";
+    } else if (style == "notemplate") {
+        s += "</head>\r\n<body bgcolor=#ffffff text=#000000 link=#0000cc vlink=#551a8b "
+             "alink=#ff0000>\r\n";
+    } else if (style == "tightnotemplate") {
+        s += "</head>\r\n<body bgcolor=#ffffff text=#000000 link=#0000cc vlink=#551a8b "
+             "alink=#ff0000 TOPMARGIN=0 LEFTMARGIN=0 MARGINHEIGHT=0 MARGINWIDTH=0>\r\n";
+    } else if (style == "tightprint") {
+        for (std::string_view l :
+             {"<style>", "body {color:black;background:white;}",
+              ".uber {position:absolute;top:0;left:5px;}",
+              ".printclose {text-align:right;font-family:verdana,sans-serif;font-size:8pt;"
+              "padding-bottom:8px;}",
+              "@media print {", "   .printclose {visibility:hidden}", "}", "</style>",
+              "</head>", "<body>"}) {
+            s += l;
+            s += "\r\n";
+        }
+        s += "<div class=\"uber\"><div class=\"printclose\"><a "
+             "href=\"javascript:this.print()\">PRINT</a> | <a "
+             "href=\"javascript:this.close()\">CLOSE</a></div>";
+    }
+    return s;
+}
+
+namespace {
+
+void strip_tags(std::string& s) {
+    for (;;) {
+        std::size_t lt = s.find('<');
+        if (lt == std::string::npos) return;
+        std::size_t gt = s.find('>', lt);
+        if (gt == std::string::npos) return;
+        s.erase(lt, gt - lt + 1);
+    }
+}
+
+}  // namespace
+
+std::string qtitle(std::string_view title) {
+    std::string s(title);
+    strip_tags(s);
+    replace_all(s, "&", "&amp;");
+    replace_all(s, "\"", "&quot;");
+    return s;
+}
+
+std::string titlekeywords(std::string_view title) {
+    std::string s(title);
+    strip_tags(s);
+    replace_all(s, "&", "");
+    replace_all(s, "\"", "");
+    replace_all(s, ",", " ");
+    replace_all(s, ":", " ");
+    replace_all(s, ";", " ");
+    for (std::string_view w : {" and ", " of ", " the ", " in ", " or ", " for ", " a ", " an ",
+                               " is ", " are "}) {
+        replace_all_ci(s, w, " ");
+    }
+    replace_all(s, "  ", " ");
+    replace_all(s, " ", ",");
+    return s;
+}
+
+void ftprecord(RunState& st, const std::string& path) {
+    const std::string& tmpl = st.env.ftp_template;
+    if (tmpl.find("@@") != std::string::npos && !st.env.ftp_batch.empty()) {
+        std::string command = tmpl;
+        replace_all(command, "@@", path);
+        FileSystem& fs = *st.env.fs;
+        std::string bytes;
+        if (fs.is_file(st.env.ftp_batch) && fs.read(st.env.ftp_batch, bytes)) {
+            for (const std::string& l : split_lines(bytes)) {
+                if (l == command) return;
+            }
+        }
+        if (!fs.append(st.env.ftp_batch, command + "\r\n")) {
+            showmsg(st, "Cannot write " + st.env.ftp_batch);
+        }
+    }
+}
+
+void pagetop(RunState& st) {
+    const StoredLine& file_line = st.body_slot(st.page_index, 1);
+    const std::string& l = file_line.text;
+    std::string n(from_pos(l, 9));
+    std::size_t cut = n.find_last_of("/\\");
+    std::string b = cut == std::string::npos ? n : n.substr(cut + 1);
+    const bool known = writer_known_extension(l);
+    if (st.asp_pass) {
+        st.output_name = known ? to_lower(n) : b + ".asp";
+        st.output_path = st.asp_dir + native_path(st.output_name);
+    } else if (st.htm_pass) {
+        st.output_name = known ? n : b + ".htm";
+        st.output_path = st.htm_dir + native_path(st.output_name);
+    } else {
+        st.output_name = known ? n : n + ".htm";
+        st.output_path = st.primary_dir + native_path(st.output_name);
+    }
+    st.output_stem = st.output_path.substr(0, st.output_path.find('.'));
+    cut = st.output_stem.find_last_of("/\\");
+    st.output_base = cut == std::string::npos ? st.output_stem : st.output_stem.substr(cut + 1);
+
+    const StoredLine& title_line = st.body_slot(st.page_index, 2);
+    st.page_title = title_line.text == kEndMarker ? std::string()
+                                                  : titlestrings(st, from_pos(title_line.text, 10));
+    st.quoted_title = qtitle(st.page_title);
+    st.title_keywords = titlekeywords(st.page_title);
+
+    st.env.reporter->status(shortstatus(st.output_path));
+    st.env.reporter->pump();
+
+    st.page_out.clear();
+    st.page_open = true;
+    if (st.env.ftp_match) ftprecord(st, st.output_path);
+
+    const PageRecord& rec = st.record(st.page_index);
+    const std::string& style = rec.style;
+    if (style == "notemplate" || style == "tightprint" || style == "nobodytemplate" ||
+        style == "tightnotemplate") {
+        st.write_line(headblock(style, rec.title));
+    } else if (style == "naked") {
+    } else if (style.compare(0, 2, ">>") == 0) {
+        st.write_line(redirectpage(st, 2));
+    } else if (style.compare(0, 1, ">") == 0) {
+        st.write_line(redirectpage(st, 1));
+    } else {
+        write_template_part(st, st.template_top, st.template_top_total);
+    }
+}
+
+void writebody(RunState& st) {
+    // A page entry of its "@FILE =" line alone has no title line and no body.
+    if (st.body_slot(st.page_index, 2).text == kEndMarker) return;
+    const bool redirect = st.record(st.page_index).style.compare(0, 1, ">") == 0;
+    for (st.line_index = 3;; ++st.line_index) {
+        const StoredLine& slot = st.body_slot(st.page_index, st.line_index);
+        if (slot.text == kEndMarker) break;
+        st.line = slot.text;
+        st.origin = slot.origin;
+        expandline(st);
+        if (st.line.compare(0, 3, "!++") == 0) {
+            std::string raw;
+            if (!readraw(st, from_pos(st.line, 4), raw)) continue;
+            st.line.swap(raw);
+        }
+        if (redirect || (st.line_index == 3 && st.line.empty())) continue;
+        st.write_line(st.line);
+    }
+}
+
+void pagebottom(RunState& st) {
+    if (!st.macros.showhide_ids.empty()) write_showhide_script(st);
+    const std::string& style = st.record(st.page_index).style;
+    if (style == "notemplate" || style == "nobodytemplate") {
+        st.write_line("</body>\r\n</html>");
+    } else if (style == "tightprint") {
+        st.write_line("</div></body></html>");
+    } else if (style == "naked" || style == "tightnotemplate" ||
+               style.compare(0, 1, ">") == 0) {
+    } else {
+        write_template_part(st, st.template_bottom, st.template_bottom_total);
+    }
+    end_page_macros(st);
+    st.page_open = false;
+    st.origin = {};
+    if (st.env.fs->write(st.output_path, st.page_out) == WriteResult::kFailed) {
+        showmsg(st, "Cannot write the page file " + st.output_path);
+    } else {
+        ++st.files_written;
+    }
+}
+
+void writepages(RunState& st) {
+    if (st.single_page_mode) {
+        writesinglepage(st);
+        return;
+    }
+    for (st.page_index = 1; st.page_index <= st.page_total; ++st.page_index) {
+        pagetop(st);
+        writebody(st);
+        pagebottom(st);
+    }
+}
+
+}  // namespace lom

@@ -1,0 +1,125 @@
+// The shared run state of a build: one instance, owned by the build object, passed explicitly.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/clock.h"
+#include "base/reporter.h"
+#include "blocks/block_state.h"
+#include "expansion/macro_state.h"
+
+namespace lom {
+
+class FileSystem;
+class Settings;
+
+/// A line of a site file as it was stored, with where it came from.
+struct StoredLine {
+    std::string text;
+    Origin origin;
+};
+
+/// One row of the page record table.
+struct PageRecord {
+    std::string file, title, var1, var2, style, id, group, keywords, description;
+};
+
+/// The user-string tables, in the order of their definition markers.
+enum UserTable { kAtAt = 0, kYesNo, kPercent, kSnippet, kPair, kGroup, kDollar, kTableCount };
+constexpr std::array<std::string_view, kTableCount> kTableMarkers = {"@@", "??", "%%", "!!",
+                                                                       "[[", "?!", "$$"};
+
+/// What the front end supplies to a build and that outlives it.
+struct Env {
+    FileSystem* fs = nullptr;
+    Reporter* reporter = nullptr;
+    const Settings* settings = nullptr;
+    /// The program's configuration directory, ending with "/".
+    std::string config_dir;
+    /// Fixed at program start.
+    std::string today, year;
+    /// When set, each written page is recorded for upload with this command template.
+    bool ftp_match = false;
+    std::string ftp_template;
+    /// Path of the FTP batch file.
+    std::string ftp_batch;
+};
+
+constexpr std::string_view kEndMarker = "@@ENDOFFILE@@";
+
+struct RunState {
+    RunState() = default;
+    RunState(const RunState&) = delete;
+    RunState& operator=(const RunState&) = delete;
+
+    Env env;
+
+    // Scalars.
+    std::string line;  ///< the current line
+    Origin origin;     ///< where the current line came from (for messages)
+    int line_index = 0;
+    int page_index = 0;
+    int page_count = 0;
+    int page_total = 0;
+    int template_top_total = 0;
+    int template_bottom_total = 0;
+    int template_part = 0;
+    bool single_page_mode = false;
+    bool asp_dir_set = false, htm_dir_set = false;
+    bool asp_pass = false, htm_pass = false;
+    bool new_year = false;
+    std::string primary_dir, asp_dir, htm_dir;
+    std::string ext_word = "htm";
+    std::string root_value;
+    std::string this_dir;
+    std::string input_file;
+    std::string include_prefix;
+    std::string output_path, output_stem, output_base, output_name;
+    std::string page_title, quoted_title, title_keywords;
+    bool warning_given = false;
+    std::string style_text;  ///< collected style text of table blocks
+
+    // Tables; vectors are cleared, not freed, so their capacity serves the next pass.
+    std::vector<StoredLine> pagelist;  ///< the page-list line array, slot s at index s - 1
+    std::vector<PageRecord> records;   ///< rows 0 to page total + 1
+    std::vector<char> noindex;         ///< per row
+    /// Page bodies: page k's slot s is body_lines[body_begin[k] + s - 1]; each ends with the
+    /// end marker.
+    std::vector<StoredLine> body_lines;
+    std::vector<std::size_t> body_begin;
+    std::array<std::array<std::string, 10>, kTableCount> user_strings;
+    std::vector<StoredLine> template_top, template_bottom;
+
+    /// Bytes of the page file being written; it reaches the disk when the page is closed.
+    std::string page_out;
+    bool page_open = false;
+    int files_written = 0;
+
+    MacroState macros;
+    BlockState blocks;
+
+    /// Interned file names for Origin.
+    const std::string* intern_file(std::string_view name);
+
+    /// Slot s (1-based) of page k's body.
+    const StoredLine& body_slot(int page, int slot) const {
+        return body_lines[body_begin[static_cast<std::size_t>(page)] +
+                          static_cast<std::size_t>(slot) - 1];
+    }
+    const PageRecord& record(int row) const { return records[static_cast<std::size_t>(row)]; }
+
+    /// Appends one written line (the text and CR LF) to the open page file.
+    void write_line(std::string_view text) {
+        page_out.append(text);
+        page_out.append("\r\n");
+    }
+
+private:
+    std::deque<std::string> file_names_;
+};
+
+}  // namespace lom

@@ -1,0 +1,134 @@
+#include "generator/template.h"
+
+#include "base/filesystem.h"
+#include "base/paths.h"
+#include "base/text.h"
+#include "generator/build.h"
+#include "generator/runstate.h"
+
+namespace lom {
+
+namespace {
+
+class TemplateReader {
+public:
+    explicit TemplateReader(RunState& st) : st_(st) {}
+
+    void read(const std::string& name, std::string_view text) {
+        LineReader in(text);
+        const std::string* file = st_.intern_file(name);
+        std::string& line = st_.line;
+        while (in.next(line)) {
+            Origin origin{file, in.line_number()};
+            if (!line.empty() && line[0] == ';') continue;
+            st_.include_prefix.clear();
+            if (starts_with_ci(line, "ASP:+") || starts_with_ci(line, "HTM:+")) {
+                st_.include_prefix = to_upper(std::string_view(line).substr(0, 4));
+                line.erase(0, 4);
+            } else if (starts_with_ci(line, "DIR1:+")) {
+                st_.include_prefix = "DIR1:";
+                line.erase(0, 5);
+            }
+            if (!line.empty() && line[0] == '+') {
+                bool go_on = readinclude(origin);
+                st_.include_prefix.clear();
+                if (!go_on) break;
+                continue;
+            }
+            if (!store(line, origin)) break;
+        }
+        st_.template_bottom_total = st_.line_index;
+    }
+
+private:
+    /// False when the template part is full.
+    bool store(std::string text, const Origin& origin) {
+        ++st_.line_index;
+        if (st_.line_index > kMaxTemplateLines) {
+            --st_.line_index;
+            showmsg_at(st_, origin,
+                       "More than 1000 template lines exceeds current program limit!");
+            return false;
+        }
+        if (equals_ci(text, "<!--BODY HERE-->")) {
+            // A second marker, like the first, goes to the top table at its own index.
+            put(st_.template_top, st_.line_index, {std::move(text), origin});
+            st_.template_top_total = st_.line_index;
+            st_.line_index = 0;
+            st_.template_part = 1;
+            return true;
+        }
+        put(st_.template_part == 0 ? st_.template_top : st_.template_bottom, st_.line_index,
+            {std::move(text), origin});
+        return true;
+    }
+
+    static void put(std::vector<StoredLine>& table, int slot, StoredLine line) {
+        auto index = static_cast<std::size_t>(slot - 1);
+        if (table.size() <= index) table.resize(index + 1);
+        table[index] = std::move(line);
+    }
+
+    /// False when reading must stop.
+    bool readinclude(const Origin& origin) {
+        FileSystem& fs = *st_.env.fs;
+        std::string name = native_path(std::string_view(st_.line).substr(1));
+        if (!fs.is_file(name)) name = native_path(from_pos(st_.line, 3));
+        std::string bytes;
+        if (!fs.is_file(name) || !fs.read(name, bytes)) {
+            showmsg_at(st_, origin, "++ template" + st_.line + " Not found");
+            return true;
+        }
+        LineReader in(bytes);
+        const std::string* file = st_.intern_file(name);
+        std::string line;
+        while (in.next(line)) {
+            if (starts_with_ci(line, "<TITLE>")) continue;
+            Origin inner{file, in.line_number()};
+            ++st_.line_index;
+            if (st_.line_index > kMaxTemplateLines) {
+                --st_.line_index;
+                showmsg_at(st_, inner,
+                           "More than 1000 template lines exceeds current program limit!");
+                return false;
+            }
+            put(st_.template_part == 0 ? st_.template_top : st_.template_bottom, st_.line_index,
+                {st_.include_prefix + line, inner});
+        }
+        return true;
+    }
+
+    RunState& st_;
+};
+
+}  // namespace
+
+void readtemplate(RunState& st) {
+    st.input_file = "_template.txt";
+    st.template_part = 0;
+    st.line_index = 0;
+    st.template_top.clear();
+    st.template_bottom.clear();
+    FileSystem& fs = *st.env.fs;
+    std::string bytes;
+    if (!fs.is_file(st.input_file) || !fs.read(st.input_file, bytes)) {
+        showmsg(st, "Oops! " + st.input_file + " doesn't exist!");
+        return;
+    }
+    std::string first;
+    LineReader probe(bytes);
+    if (probe.next(first) && first.compare(0, 2, "++") == 0) {
+        std::string name = native_path(from_pos(first, 3));
+        std::string shared;
+        if (!fs.is_file(name) || !fs.read(name, shared)) {
+            Origin origin{st.intern_file(st.input_file), 1};
+            showmsg_at(st, origin, "File: " + first.substr(2) + " not found... aborting");
+            return;
+        }
+        st.input_file = name;
+        bytes.swap(shared);
+    }
+    TemplateReader(st).read(st.input_file, bytes);
+}
+
+}  // namespace lom
