@@ -50,4 +50,5 @@ class App;
 namespace lom::cli {
 void register_build_commands(CLI::App& app, Context& ctx);
 void register_utility_commands(CLI::App& app, Context& ctx);
+void register_convert_commands(CLI::App& app, Context& ctx);
 }  // namespace lom::cli

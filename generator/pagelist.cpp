@@ -68,8 +68,10 @@ public:
             }
             if (line.compare(0, 2, "++") != 0) {
                 if (!count_line(origin)) return Read::kStop;
+                st_.line_verbatim = false;
                 if (line.find("<kq") != std::string::npos) scanblocks(st_, in);
-                st_.pagelist.push_back({std::move(line), origin});
+                st_.pagelist.push_back({std::move(line), origin, st_.line_verbatim});
+                st_.line_verbatim = false;
                 continue;
             }
             std::string inc = native_path(std::string_view(line).substr(2));
@@ -283,6 +285,18 @@ void parsepagelist(RunState& st) {
 
     for (StoredLine& stored : st.pagelist) {
         st.line = std::move(stored.text);
+        if (stored.verbatim) {
+            // Finished markup of a block: no definition, directive or page entry.
+            ++st.line_index;
+            if (st.line_index >= kMaxBodySlots) {
+                showmsg_at(st, stored.origin,
+                           "More than 5000 lines on a single output file exceeds current "
+                           "program limit!");
+                return;
+            }
+            st.body_lines.push_back({std::move(st.line), stored.origin, true});
+            continue;
+        }
         const Origin origin = stored.origin;
         ++st.line_index;
         std::string& line = st.line;
@@ -331,7 +345,7 @@ void parsepagelist(RunState& st) {
                        "limit!");
             return;
         }
-        st.body_lines.push_back({std::move(line), origin});
+        st.body_lines.push_back({std::move(line), origin, stored.verbatim});
     }
 
     ++st.line_index;

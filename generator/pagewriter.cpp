@@ -197,7 +197,7 @@ void writebody(RunState& st) {
         if (slot.text == kEndMarker) break;
         st.line = slot.text;
         st.origin = slot.origin;
-        expandline(st);
+        if (!slot.verbatim) expandline(st);
         if (st.line.compare(0, 3, "!++") == 0) {
             std::string raw;
             if (!readraw(st, from_pos(st.line, 4), raw)) continue;

@@ -21,6 +21,8 @@ class Settings;
 struct StoredLine {
     std::string text;
     Origin origin;
+    /// Written as it stands, without the line expansion (a block that is finished markup).
+    bool verbatim = false;
 };
 
 /// One row of the page record table.
@@ -82,6 +84,9 @@ struct RunState {
     std::string page_title, quoted_title, title_keywords;
     bool warning_given = false;
     std::string style_text;  ///< collected style text of table blocks
+    /// Set by a block handler whose generated line must reach the page without expansion;
+    /// the page-list reader stores it with the line and clears it.
+    bool line_verbatim = false;
 
     // Tables; vectors are cleared, not freed, so their capacity serves the next pass.
     std::vector<StoredLine> pagelist;  ///< the page-list line array, slot s at index s - 1

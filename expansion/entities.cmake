@@ -1,0 +1,1 @@
+target_sources(liblom PRIVATE ${CMAKE_CURRENT_LIST_DIR}/entities.cpp)

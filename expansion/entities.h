@@ -1,0 +1,4 @@
+// The character entity table: Unicode characters and their HTML entity names.
+#pragma once
+
+namespace lom {}  // namespace lom
