@@ -51,4 +51,5 @@ namespace lom::cli {
 void register_build_commands(CLI::App& app, Context& ctx);
 void register_utility_commands(CLI::App& app, Context& ctx);
 void register_convert_commands(CLI::App& app, Context& ctx);
+void register_dirtools_commands(CLI::App& app, Context& ctx);
 }  // namespace lom::cli
