@@ -88,6 +88,17 @@ bool write_all(int fd, std::string_view bytes) {
 WriteResult RealFileSystem::write(const std::string& path, std::string_view bytes) {
     if (path.empty()) return WriteResult::kFailed;
     if (same_bytes(path, bytes)) return WriteResult::kUnchanged;
+    // A new file replaces nothing: it is written in place, and removed again if the write
+    // fails, which saves the rename on a first build.
+    int direct = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (direct >= 0) {
+        bool ok = write_all(direct, bytes);
+        ok = (::close(direct) == 0) && ok;
+        if (ok) return WriteResult::kWritten;
+        ::unlink(path.c_str());
+        return WriteResult::kFailed;
+    }
+    if (errno != EEXIST) return WriteResult::kFailed;
     // The temporary file sits beside the target so that the rename stays on one file system.
     static std::mt19937 rng{std::random_device{}()};
     std::string tmp;

@@ -33,12 +33,17 @@ class CollectingReporter : public Reporter {
 public:
     void message(const Origin* origin, std::string_view text) override;
     void status(std::string_view text) override { status_ = std::string(text); }
-    void pass_label(std::string_view text) override { pass_label_ = std::string(text); }
+    void pass_label(std::string_view text) override {
+        pass_label_ = std::string(text);
+        pass_labels.push_back(pass_label_);
+    }
     void directory(std::string_view text) override { directory_ = std::string(text); }
 
     /// Messages as "FILE:LINE: text" where the origin is known, else the text alone.
     std::vector<std::string> messages;
     std::string status_, pass_label_, directory_;
+    /// Every pass label shown, in order.
+    std::vector<std::string> pass_labels;
 };
 
 /// "FILE:LINE: " followed by the text, or the text alone when the origin is unknown.

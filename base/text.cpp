@@ -24,10 +24,6 @@ bool equals_ci(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool starts_with_ci(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && equals_ci(s.substr(0, prefix.size()), prefix);
-}
-
 std::size_t find_ci(std::string_view hay, std::string_view needle, std::size_t from) {
     if (needle.empty()) return from <= hay.size() ? from : std::string_view::npos;
     if (hay.size() < needle.size()) return std::string_view::npos;
@@ -46,7 +42,10 @@ std::size_t find_ci(std::string_view hay, std::string_view needle, std::size_t f
         }
         if (p == nullptr) return std::string_view::npos;
         i = static_cast<std::size_t>(p - hay.data());
-        if (equals_ci(hay.substr(i + 1, needle.size() - 1), needle.substr(1))) return i;
+        if ((needle.size() == 1 || ascii_lower(hay[i + 1]) == ascii_lower(needle[1])) &&
+            equals_ci(hay.substr(i + 1, needle.size() - 1), needle.substr(1))) {
+            return i;
+        }
         ++i;
     }
     return std::string_view::npos;
@@ -55,12 +54,12 @@ std::size_t find_ci(std::string_view hay, std::string_view needle, std::size_t f
 namespace {
 
 template <typename Find>
-void replace_with(std::string& s, std::string_view from, std::string_view to, Find find) {
-    if (from.empty()) return;
+bool replace_with(std::string& s, std::string_view from, std::string_view to, Find find,
+                  std::string& out) {
+    if (from.empty()) return false;
     std::size_t pos = find(s, from, 0);
-    if (pos == std::string::npos) return;
-    std::string out;
-    out.reserve(s.size() + (to.size() > from.size() ? to.size() - from.size() : 0) * 4);
+    if (pos == std::string::npos) return false;
+    out.clear();
     std::size_t start = 0;
     while (pos != std::string::npos) {
         out.append(s, start, pos - start);
@@ -70,20 +69,28 @@ void replace_with(std::string& s, std::string_view from, std::string_view to, Fi
     }
     out.append(s, start, std::string::npos);
     s.swap(out);
+    return true;
+}
+
+std::size_t find_exact(std::string_view h, std::string_view n, std::size_t f) {
+    return h.find(n, f);
 }
 
 }  // namespace
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
-    replace_with(s, from, to, [](std::string_view h, std::string_view n, std::size_t f) {
-        return h.find(n, f);
-    });
+    std::string out;
+    replace_with(s, from, to, find_exact, out);
 }
 
 void replace_all_ci(std::string& s, std::string_view from, std::string_view to) {
-    replace_with(s, from, to, [](std::string_view h, std::string_view n, std::size_t f) {
-        return find_ci(h, n, f);
-    });
+    std::string out;
+    replace_with(s, from, to, find_ci, out);
+}
+
+bool replace_all_ci(std::string& s, std::string_view from, std::string_view to,
+                    std::string& scratch) {
+    return replace_with(s, from, to, find_ci, scratch);
 }
 
 std::string_view trim(std::string_view s) {
@@ -110,12 +117,18 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
 
 bool LineReader::next(std::string& line) {
     if (pos_ >= text_.size()) return false;
+    if (!lf_known_ || (next_lf_ != std::string_view::npos && next_lf_ < pos_)) {
+        next_lf_ = text_.find('\n', pos_);
+        lf_known_ = true;
+    }
+    const std::size_t limit = next_lf_ == std::string_view::npos ? text_.size() : next_lf_;
     const char* base = text_.data() + pos_;
-    const std::size_t left = text_.size() - pos_;
-    std::size_t n = 0;
-    while (n < left && base[n] != '\r' && base[n] != '\n') ++n;
-    line.assign(base, n);
-    pos_ += n;
+    const void* cr = std::memchr(base, '\r', limit - pos_);
+    const std::size_t end =
+        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text_.data())
+                      : limit;
+    line.assign(base, end - pos_);
+    pos_ = end;
     if (pos_ < text_.size()) {
         if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
         ++pos_;

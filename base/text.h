@@ -14,9 +14,14 @@ constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32
 std::string to_upper(std::string_view s);
 std::string to_lower(std::string_view s);
 
-/// True when s begins with prefix, ASCII letters compared without case.
-bool starts_with_ci(std::string_view s, std::string_view prefix);
 bool equals_ci(std::string_view a, std::string_view b);
+/// True when s begins with prefix, ASCII letters compared without case.
+inline bool starts_with_ci(std::string_view s, std::string_view prefix) {
+    // The first character rejects almost every line at once.
+    return s.size() >= prefix.size() &&
+           (prefix.empty() || ascii_upper(s[0]) == ascii_upper(prefix[0])) &&
+           equals_ci(s.substr(0, prefix.size()), prefix);
+}
 /// Position of the first match at or after `from`, ASCII letters without case; npos if none.
 std::size_t find_ci(std::string_view hay, std::string_view needle, std::size_t from = 0);
 inline bool contains_ci(std::string_view hay, std::string_view needle) {
@@ -30,6 +35,10 @@ inline bool contains(std::string_view hay, std::string_view needle) {
 void replace_all(std::string& s, std::string_view from, std::string_view to);
 /// The same with ASCII letters compared without case.
 void replace_all_ci(std::string& s, std::string_view from, std::string_view to);
+/// The same, building the result in `scratch` (whose buffer is then reused by the caller);
+/// false when there was nothing to replace.
+bool replace_all_ci(std::string& s, std::string_view from, std::string_view to,
+                    std::string& scratch);
 
 /// Drops leading and trailing blanks (the spec's Trim: spaces only).
 std::string_view trim(std::string_view s);
@@ -56,6 +65,10 @@ public:
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
+    /// Position of the next LF at or after pos_ (npos: none left), found once per LF so that a
+    /// file without LF is not searched again for every line.
+    std::size_t next_lf_ = 0;
+    bool lf_known_ = false;
     int line_number_ = 0;
 };
 

@@ -1,1 +1,95 @@
+#include "base/text.h"
+
 #include <gtest/gtest.h>
+
+namespace lom {
+namespace {
+
+TEST(FindCi, FindsWithoutRegardToAsciiCase) {
+    struct Case {
+        std::string_view hay, needle;
+        std::size_t from, want;
+    } cases[] = {
+        {"x @title y", "@TITLE", 0, 2},
+        {"@Title@TITLE", "@TITLE", 1, 6},
+        {"@TITL", "@TITLE", 0, std::string_view::npos},
+        {"", "@A", 0, std::string_view::npos},
+        {"aAa", "AA", 0, 0},
+        {"<STYLE>", "<style>", 0, 0},
+        {"\xC4@x", "@X", 0, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(find_ci(c.hay, c.needle, c.from), c.want) << c.hay << " / " << c.needle;
+    }
+}
+
+TEST(ReplaceAll, IsOnePassLeftToRightWithoutRescanning) {
+    struct Case {
+        std::string_view in, from, to, want;
+        bool ci;
+    } cases[] = {
+        {"a<>b<>", "<>", "\r\n", "a\r\nb\r\n", false},
+        {"aaa", "aa", "b", "ba", false},
+        {"x@@3", "@@3", "x@@3", "xx@@3", false},
+        {"@title @TITLE", "@TITLE", "T", "T T", true},
+        {"  x   y", "  ", " ", " x  y", false},
+        {"abc", "", "z", "abc", false},
+    };
+    for (const Case& c : cases) {
+        std::string s(c.in);
+        if (c.ci) {
+            replace_all_ci(s, c.from, c.to);
+        } else {
+            replace_all(s, c.from, c.to);
+        }
+        EXPECT_EQ(s, c.want) << c.in;
+    }
+}
+
+TEST(LineReader, EndsLinesAtCrLfCrOrLf) {
+    struct Case {
+        std::string_view text;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"", {}},
+        {"one line", {"one line"}},
+        {"mixed\r\nends\nhere\rlast", {"mixed", "ends", "here", "last"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(split_lines(c.text), c.want) << testing::PrintToString(std::string(c.text));
+    }
+}
+
+TEST(LineReader, CountsLines) {
+    LineReader in("a\r\nb\nc");
+    std::string line;
+    ASSERT_TRUE(in.next(line));
+    ASSERT_TRUE(in.next(line));
+    EXPECT_EQ(in.line_number(), 2);
+    EXPECT_FALSE(in.at_end());
+    ASSERT_TRUE(in.next(line));
+    EXPECT_EQ(line, "c");
+    EXPECT_TRUE(in.at_end());
+    EXPECT_FALSE(in.next(line));
+}
+
+TEST(Text, TrimAndSplitAndCase) {
+    EXPECT_EQ(trim("  a b  "), "a b");
+    EXPECT_EQ(trim("\ta "), "\ta");
+    EXPECT_EQ(split("a|b||c", '|'), (std::vector<std::string_view>{"a", "b", "", "c"}));
+    EXPECT_EQ(split("", '|'), (std::vector<std::string_view>{""}));
+    EXPECT_TRUE(starts_with_ci("asp:<%", "ASP:"));
+    EXPECT_FALSE(starts_with_ci("AS", "ASP:"));
+    EXPECT_EQ(to_upper("a\xE4z"), "A\xE4Z");
+    EXPECT_EQ(from_pos("@TITLE = x", 10), "x");
+    EXPECT_EQ(from_pos("@TITLE", 10), "");
+}
+
+}  // namespace
+}  // namespace lom

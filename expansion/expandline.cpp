@@ -1,5 +1,8 @@
 #include "expansion/expandline.h"
 
+#include <array>
+#include <cstdint>
+#include <iterator>
 #include <cstring>
 
 #include "base/clock.h"
@@ -35,7 +38,10 @@ std::string stripdots(std::string_view name) {
 }
 
 std::string sitepath(std::string_view name) {
-    return name.compare(0, 5, "index") == 0 ? std::string() : "/" + std::string(name);
+    if (name.compare(0, 5, "index") == 0) return {};
+    std::string out = "/";
+    out += name;
+    return out;
 }
 
 std::string quotetitle(std::string_view title) {
@@ -62,11 +68,13 @@ enum class Var {
 struct VarRow {
     std::string_view name;
     Var var;
+    /// pair_hash of the two characters after the "@" (unused for "<style>").
+    unsigned hash = 0;
 };
 
 // Longer names stand before the shorter names they begin with ("@PREVTITLE" before "@PREV",
 // "@XOFY_X-" before "@XOFY_X"), since each row replaces plain text without regard to case.
-constexpr VarRow kVariables[] = {
+constexpr VarRow kVariableNames[] = {
     {"@VAR1", Var::kVar1},           {"@VAR2", Var::kVar2},
     {"@PF", Var::kPf},               {"@TITLE", Var::kTitle},
     {"@ROOT", Var::kRoot},           {"@QTITLE", Var::kQtitle},
@@ -85,6 +93,36 @@ constexpr VarRow kVariables[] = {
     {"<style>", Var::kStyle},        {"@printclose", Var::kPrintclose},
     {"@vfont", Var::kVfont},
 };
+
+/// Replaces every occurrence of name from the first one, at `first`, on; without case.
+void replace_from(std::string& line, std::size_t first, std::string_view name,
+                  std::string_view value, std::string& out) {
+    out.assign(line, 0, first);
+    std::size_t start = first;
+    for (std::size_t pos = first; pos != std::string::npos; pos = find_ci(line, name, start)) {
+        out.append(line, start, pos - start);
+        out.append(value);
+        start = pos + name.size();
+    }
+    out.append(line, start, std::string::npos);
+    line.swap(out);
+}
+
+/// A hash of the two characters after an "@", upper-cased, for the filter below.
+constexpr unsigned pair_hash(char a, char b) {
+    return (static_cast<unsigned>(static_cast<unsigned char>(ascii_upper(a))) * 31u +
+            static_cast<unsigned char>(ascii_upper(b))) &
+           255u;
+}
+
+constexpr std::array<VarRow, std::size(kVariableNames)> with_hashes() {
+    std::array<VarRow, std::size(kVariableNames)> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i] = kVariableNames[i];
+        rows[i].hash = pair_hash(rows[i].name[1], rows[i].name[2]);
+    }
+    return rows;
+}
 
 constexpr std::string_view kPrintCloseBar =
     "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td align=\"right\"><font "
@@ -139,14 +177,65 @@ std::string value_of(const RunState& st, Var var) {
     return {};
 }
 
+/// Which pairs of characters follow an "@" in the line: a row can only match where its own
+/// two do, so most rows cost no scan of the line. A hash collision only costs one search.
+class AtPairs {
+public:
+    explicit AtPairs(std::string_view line) { fill(line); }
+    void fill(std::string_view line) {
+        bits_ = {};
+        any_ = false;
+        for (std::size_t p = line.find('@'); p != std::string_view::npos;
+             p = line.find('@', p + 1)) {
+            char a = p + 1 < line.size() ? line[p + 1] : '\0';
+            char b = p + 2 < line.size() ? line[p + 2] : '\0';
+            unsigned h = pair_hash(a, b);
+            bits_[h >> 6] |= std::uint64_t{1} << (h & 63);
+            any_ = true;
+        }
+    }
+    bool may_match(unsigned hash) const { return (bits_[hash >> 6] >> (hash & 63)) & 1; }
+    bool empty() const { return !any_; }
+
+private:
+    std::array<std::uint64_t, 4> bits_{};
+    bool any_ = false;
+};
+
+constexpr auto kVariables = with_hashes();
+
 void builtin_variables(RunState& st) {
     std::string& line = st.line;
-    for (const VarRow& row : kVariables) {
-        // Each row costs one memchr when its first character is absent.
-        if (std::memchr(line.data(), row.name[0], line.size()) == nullptr) continue;
-        if (find_ci(line, row.name) == std::string::npos) continue;
-        replacevar(line, row.name, value_of(st, row.var));
+    const bool has_lt = std::memchr(line.data(), '<', line.size()) != nullptr;
+    AtPairs pairs(line);
+    if (pairs.empty()) {
+        // Without "@" only "<style>" can match.
+        if (has_lt && find_ci(line, "<style>") != std::string::npos) {
+            replace_all_ci(line, "<style>", value_of(st, Var::kStyle), st.scratch);
+            pairs.fill(line);
+        }
+        if (pairs.empty()) return;
     }
+    for (const VarRow& row : kVariables) {
+        if (row.name[0] == '@' ? !pairs.may_match(row.hash) : !has_lt) continue;
+        // The value is made only for a row that is there.
+        const std::size_t first = find_ci(line, row.name);
+        if (first == std::string::npos) continue;
+        replace_from(line, first, row.name, value_of(st, row.var), st.scratch);
+        // The value may bring in "@" words of its own, which the later rows replace.
+        pairs.fill(line);
+    }
+}
+
+/// "{}" becomes "|", then "{{" becomes "[", then "}}" becomes "]".
+void bracket_conversions(std::string& line) {
+    if (std::memchr(line.data(), '{', line.size()) == nullptr &&
+        std::memchr(line.data(), '}', line.size()) == nullptr) {
+        return;
+    }
+    replace_all(line, "{}", "|");
+    replace_all(line, "{{", "[");
+    replace_all(line, "}}", "]");
 }
 
 void selected_option(RunState& st) {
@@ -199,9 +288,7 @@ void expandline(RunState& st) {
     builtin_variables(st);
     selected_option(st);
     expand_late_popups(st);
-    replace_all(line, "{}", "|");
-    replace_all(line, "{{", "[");
-    replace_all(line, "}}", "]");
+    bracket_conversions(line);
 }
 
 }  // namespace lom

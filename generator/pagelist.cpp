@@ -129,10 +129,9 @@ private:
                             break;
                         }
                     }
-                    // An unclosed section runs to the end of the file; a closing line that
-                    // is the file's last goes on as an ordinary line.
-                    if (!closed) return Read::kGoOn;
-                    if (!in.at_end()) in.next(line);
+                    // An unclosed section runs to the end of the file, and a closed one
+                    // leaves nothing behind, also when its closing line is the file's last.
+                    if (!closed || !in.next(line)) return Read::kGoOn;
                     origin.line = in.line_number();
                 }
             }

@@ -104,6 +104,9 @@ struct RunState {
     bool page_open = false;
     int files_written = 0;
 
+    /// A buffer that text replacements build into, so that a line costs no allocation.
+    std::string scratch;
+
     MacroState macros;
     BlockState blocks;
 

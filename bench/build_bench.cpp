@@ -1,0 +1,178 @@
+// The build against its floor: writing the same bytes to the same 999 files.
+//
+//   build_bench                      Google Benchmark runs (plain and macro-heavy sites)
+//   build_bench --generate DIR [--macros]   writes the benchmark site into DIR
+//
+// The figure that matters is the ratio of BM_Build to BM_Floor of the same variant, since the
+// machine's speed drifts; bench/run.sh prints it with the peak memory of `lom build`.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "base/config.h"
+#include "base/filesystem.h"
+#include "base/reporter.h"
+#include "generator/build.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPages = 999;
+constexpr int kBodyLines = 30;
+
+std::string page_list(bool macros) {
+    std::string s;
+    s += "@@1 = Maple Street\r\n";
+    s += macros ? "!!1 = <a href=\"!1\">!2</a>\r\n" : "%%1 = 1904\r\n";
+    if (macros) s += "??1 = <b>!1</b>|<a href=\"!1.htm\">!1</a>\r\n";
+    for (int p = 1; p <= kPages; ++p) {
+        std::string n = std::to_string(p);
+        s += "@FILE = page" + n + "\r\n";
+        s += "@TITLE = Page " + n + " of @@1\r\n";
+        for (int l = 0; l < kBodyLines; ++l) {
+            if (macros && l % 3 == 0) {
+                s += "<p>!!1[page" + std::to_string(l) + ".htm|Line " + std::to_string(l) +
+                     "] in @@1 {{" + n + "}}</p>\r\n";
+            } else if (macros && l % 3 == 1) {
+                s += "<li>??1[page" + std::to_string(l) + "] %%1 a{}b</li>\r\n";
+            } else {
+                s += "<p>Line " + std::to_string(l) +
+                     " of the body text of this page, long enough to look like prose.</p>\r\n";
+            }
+        }
+    }
+    return s;
+}
+
+std::string template_text() {
+    std::string s;
+    const char* top[] = {
+        "<html>", "<head>", "<title>@TITLE</title>", "<meta NAME=\"keywords\" CONTENT=\"x\">",
+        "<style>", "body {font-family: sans-serif}", "</style>", "</head>", "<body>",
+        "<div class=\"nav\">", "=2=<a href=\"@PREV\">&larr; @PREVTITLE</a>",
+        "=8=<a href=\"@NEXT\">@NEXTTITLE &rarr;</a>", "</div>", "<h1>@TITLE</h1>",
+        "<p class=\"where\">@@1 &middot; page @XOFY_X of @XOFY_Y</p>", "<div class=\"body\">",
+        "<!--BODY HERE-->"};
+    for (const char* l : top) s += std::string(l) + "\r\n";
+    for (int i = 0; i < 16; ++i) {
+        s += "<p class=\"foot" + std::to_string(i) + "\">@THIS built @TODAY &copy; @YEAR</p>\r\n";
+    }
+    const char* bottom[] = {"</div>", "<p>@FILE / @THISSTRIP</p>", "=9=<p>The end.</p>",
+                            "<p>{{top}}</p>", "=1=<p>Welcome</p>", "</body>", "</html>"};
+    for (const char* l : bottom) s += std::string(l) + "\r\n";
+    return s;
+}
+
+void write_file(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void generate(const fs::path& dir, bool macros) {
+    fs::create_directories(dir);
+    write_file(dir / "_html.txt", page_list(macros));
+    write_file(dir / "_template.txt", template_text());
+}
+
+class QuietReporter : public lom::Reporter {
+public:
+    void message(const lom::Origin*, std::string_view) override { ++count; }
+    int count = 0;
+};
+
+struct Site {
+    fs::path dir;
+    std::map<std::string, std::string> pages;  // the bytes the build writes, for the floor
+};
+
+Site& site(bool macros) {
+    static std::map<bool, Site> sites;
+    auto it = sites.find(macros);
+    if (it != sites.end()) return it->second;
+    Site s;
+    s.dir = fs::temp_directory_path() /
+            ("lom-bench-" + std::to_string(::getpid()) + (macros ? "-macros" : "-plain"));
+    fs::remove_all(s.dir);
+    generate(s.dir, macros);
+    fs::path old = fs::current_path();
+    fs::current_path(s.dir);
+    lom::RealFileSystem rfs;
+    QuietReporter rep;
+    lom::Settings settings;
+    lom::Build build(rfs, rep, settings, "", {2004, 3, 5, 0, 0, 0});
+    build.doit();
+    for (int p = 1; p <= kPages; ++p) {
+        std::string name = "page" + std::to_string(p) + ".htm";
+        std::string bytes;
+        rfs.read(name, bytes);
+        s.pages[name] = bytes;
+    }
+    fs::current_path(old);
+    return sites.emplace(macros, std::move(s)).first->second;
+}
+
+void remove_pages(const Site& s) {
+    for (const auto& [name, bytes] : s.pages) ::unlink((s.dir / name).c_str());
+}
+
+void BM_Build(benchmark::State& state) {
+    const bool macros = state.range(0) != 0;
+    const bool warm = state.range(1) != 0;
+    Site& s = site(macros);
+    fs::path old = fs::current_path();
+    fs::current_path(s.dir);
+    lom::RealFileSystem rfs;
+    QuietReporter rep;
+    lom::Settings settings;
+    lom::Build build(rfs, rep, settings, "", {2004, 3, 5, 0, 0, 0});
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            remove_pages(s);
+            state.ResumeTiming();
+        }
+        build.doit();
+    }
+    fs::current_path(old);
+    state.SetLabel(std::string(macros ? "macros" : "plain") + (warm ? ", unchanged pages" : ""));
+}
+
+void BM_Floor(benchmark::State& state) {
+    const bool macros = state.range(0) != 0;
+    Site& s = site(macros);
+    for (auto _ : state) {
+        state.PauseTiming();
+        remove_pages(s);
+        state.ResumeTiming();
+        for (const auto& [name, bytes] : s.pages) {
+            FILE* f = std::fopen((s.dir / name).c_str(), "wb");
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+    }
+    state.SetLabel(macros ? "macros" : "plain");
+}
+
+BENCHMARK(BM_Build)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--generate") == 0) {
+        generate(argv[2], argc >= 4 && std::strcmp(argv[3], "--macros") == 0);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (bool m : {false, true}) fs::remove_all(site(m).dir);
+    return 0;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs the build benchmark and prints the ratios to the floor and the peak memory of lom build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target build_bench lom >/dev/null
+out=$(./build/bench/build_bench --benchmark_format=csv --benchmark_repetitions=5 \
+      --benchmark_report_aggregates_only=true 2>/dev/null)
+echo "$out" | grep -E '_median' | cut -d, -f1,3,5
+median() { echo "$out" | grep -F "\"$1_median\"" | cut -d, -f3; }
+ratio() { awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN { printf "%.2f", a / b }'; }
+echo "plain build / floor:  $(ratio BM_Build/0/0 BM_Floor/0)"
+echo "macro build / floor:  $(ratio BM_Build/1/0 BM_Floor/1)"
+echo "macro / plain build:  $(ratio BM_Build/1/0 BM_Build/0/0)"
+echo "unchanged rebuild / floor: $(ratio BM_Build/0/1 BM_Floor/0)"
+tmp=$(mktemp -d)
+./build/bench/build_bench --generate "$tmp/site"
+/usr/bin/time -f "peak resident memory of lom build: %M KiB" ./build/cli/lom build "$tmp/site"
+./build/bench/build_bench --generate "$tmp/macros" --macros
+/usr/bin/time -f "peak resident memory of lom build (macros): %M KiB" \
+  ./build/cli/lom build "$tmp/macros"
+rm -rf "$tmp"
