@@ -1,1 +1,146 @@
+#include "expansion/expandline.h"
+
 #include <gtest/gtest.h>
+
+#include "base/text.h"
+#include "generator/runstate.h"
+#include "tests/test_site.h"
+
+namespace lom {
+namespace {
+
+using testing::TestSite;
+using Lines = std::vector<std::string>;
+
+TEST(Derivations, FileNameRules) {
+    EXPECT_EQ(filestem("dir/sub\\page.old.htm"), "page");
+    EXPECT_EQ(filestem("page"), "page");
+    EXPECT_EQ(filestem("a\\b/c.htm"), "c");
+    EXPECT_EQ(stripdots("../page.htm"), "page.htm");
+    EXPECT_EQ(stripdots("..page.htm"), "age.htm");
+    EXPECT_EQ(stripdots("./page.htm"), "./page.htm");
+    EXPECT_EQ(sitepath("index.htm"), "");
+    EXPECT_EQ(sitepath("Index.htm"), "/Index.htm");
+    EXPECT_EQ(sitepath("about.htm"), "/about.htm");
+    EXPECT_EQ(quotetitle("a \"b\""), "a &quot;b&quot;");
+    EXPECT_EQ(spaceencode("a b  c"), "a%20b%20%20c");
+}
+
+struct Case {
+    int page;
+    std::string_view in, want;
+};
+
+// The site: index (Home), about, ../up/page, last; the lines below stand in the bodies.
+constexpr Case kCases[] = {
+    {2, "@VAR1|@VAR2", "v1 About us|two"},
+    {2, "@PF", "?d=site&f=about.htm&t=About%20us"},
+    {2, "@title @TITLES @Title", "About us About usS About us"},
+    {2, "@ROOT/x", "http://example.org/x"},
+    {2, "@FILE @FILENAME", "about aboutNAME"},
+    {2, "@THIS @THISSTRIP @THISDIR @THISTITLE", "about.htm about site Listed about"},
+    {2, "@SITETHIS", "/about.htm"},
+    {1, "[@SITETHIS]", "[]"},
+    {1, "@PREV @PREVTITLE @PREVNO", "index.htm Return to Start index"},
+    {4, "@NEXT @NEXTTITLE @NEXTNO", "index.htm Return to Start index"},
+    {2, "@PREV|@NEXT|@PREVTITLE|@NEXTTITLE", "index.htm|up/page.htm|Home|Up"},
+    {4, "@PREV @PREVNO", "up/page.htm page"},
+    {3, "@THIS", "../up/page.htm"},
+    {3, "@XOFY_X-/@XOFY_Y- @XOFY_X/@XOFY_Y", "2/3 3/4"},
+    {2, "@HTMASP.@ASPHTM", "htm.htm"},
+    {2, "@TODAY @YEAR", "March 5, 2004 2004"},
+    {2, "@font|@vfont",
+     "<font face=\"geneva,arial,helvetica,helv\" size=\"2\">|<font "
+     "face=\"verdana,geneva,arial,helvetica,helv\" size=\"1\">"},
+    {2, "<STYLE>", "<style type=\"text/css\">"},
+    {2, "@printclose",
+     "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\"><tr><td align=\"right\"><font "
+     "face=\"verdana\" size=\"1\"><a href=\"javascript:this.print()\">PRINT</a> | <a "
+     "href=\"javascript:this.close()\">CLOSE</a></font></td></tr></table>"},
+    {2, "@nothing @ @@", "@nothing @ @@"},
+    // "{}" goes first, so "{{}}" keeps its outer braces.
+    {2, "{{word}} a{}b {{}}", "[word] a|b {|}"},
+    {2, "<option value=\"about.htm\">About", "<option value=\"about.htm\" selected>About"},
+    {2, "<option value=\"other.htm\">Other", "<option value=\"other.htm\">Other"},
+    {3, "<option value=\"up/page.htm\">Up", "<option value=\"up/page.htm\" selected>Up"},
+    {2, "   <option value=\"about.htm\">x", "   <option value=\"about.htm\">x"},
+    {2, "dir1:first pass only", "first pass only"},
+    {2, "asp:<p>dropped", ""},
+};
+
+TEST(ExpandLine, BuiltInVariablesOnTheirPages) {
+    TestSite site;
+    site.fs.add_dir("/up");
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    std::string bodies[5];
+    for (const Case& c : kCases) bodies[c.page] += std::string(c.in) + "\n";
+    site.add("_html.txt",
+             "@ROOT = http://example.org\n"
+             "@FILE = index\n@TITLE = Home\n@ID = x\n" + bodies[1] +
+             "@FILE = about\n@TITLE = About us\n@CROSS = Listed about\n@VAR1 = v1 @TITLE\n"
+             "@VAR2 = two\n" + bodies[2] +
+             "@FILE = ../up/page\n@TITLE = Up\n@ID = x\n" + bodies[3] +
+             "@FILE = last\n@TITLE = Last\n@ID = x\n" + bodies[4]);
+    site.doit();
+    ASSERT_TRUE(site.reporter.messages.empty()) << site.reporter.messages[0];
+    const char* files[] = {"", "/site/index.htm", "/site/about.htm", "/up/page.htm",
+                           "/site/last.htm"};
+    Lines got[5];
+    for (int p = 1; p <= 4; ++p) {
+        got[p] = split_lines(site.file(files[p]));
+        // The marker line, and the emptied directive lines that follow the title line.
+        got[p].erase(got[p].begin(), got[p].begin() + (p == 2 ? 3 : 1));
+    }
+    std::size_t next[5] = {};
+    for (const Case& c : kCases) {
+        ASSERT_LT(next[c.page], got[c.page].size()) << c.in;
+        EXPECT_EQ(got[c.page][next[c.page]++], c.want) << c.in << " on page " << c.page;
+    }
+}
+
+TEST(ExpandLine, VariableOrder) {
+    // "@VAR1" comes before "@TITLE": a var1 value can use the title, not the other way.
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt", "@FILE = a\n@TITLE = T @VAR1\n@VAR1 = [@TITLE]\n@VAR1 and @TITLE\n");
+    site.doit();
+    EXPECT_EQ(site.file("/site/a.htm"),
+              testing::crlf("<!--BODY HERE-->\n[T @VAR1] and T @VAR1\n"));
+}
+
+TEST(ExpandLine, PassPrefixesInTheAspPass) {
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt", "@ASP = out\n@FILE = a\n@TITLE = A\nasp:<p>x</p>\nDIR1:y\nHTM:z\n");
+    site.doit();
+    EXPECT_EQ(site.file("/site/a.htm"), testing::crlf("<!--BODY HERE-->\ny\n\n"));
+    EXPECT_EQ(site.file("/site/out/a.asp"), testing::crlf("<!--BODY HERE-->\n<p>x</p>\n\nz\n"));
+}
+
+TEST(ReportOnce, OneMessageUntilTheNextReset) {
+    TestSite site;
+    RunState& st = site.st();
+    Origin origin{st.intern_file("_html.txt"), 7};
+    st.origin = origin;
+    reportonce(st, "first");
+    reportonce(st, "second");
+    EXPECT_EQ(site.reporter.messages, (Lines{"_html.txt:7: first"}));
+    st.warning_given = false;
+    reportonce(st, "third");
+    EXPECT_EQ(site.reporter.messages.back(), "_html.txt:7: third");
+}
+
+TEST(ExpandLine, OverlongLinesAreLeftAsTheyStand) {
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    std::string long_line = "@TITLE" + std::string(40000, 'x');
+    site.add("_html.txt", "@FILE = a\n@TITLE = A\n" + long_line + "\n@TITLE\n");
+    site.doit();
+    EXPECT_EQ(site.file("/site/a.htm"), testing::crlf("<!--BODY HERE-->\n" + long_line + "\nA\n"));
+    EXPECT_EQ(site.reporter.messages,
+              (Lines{"_html.txt:3: Line longer than 32767 characters is written without "
+                     "expansion"}));
+}
+
+}  // namespace
+}  // namespace lom

@@ -21,6 +21,7 @@ public:
     Build& operator=(const Build&) = delete;
 
     RunState& state() { return st_; }
+    const RunState& state() const { return st_; }
     /// The "Do it!" build, with the single-page build first when "_singlehtml.txt" exists.
     void doit();
 

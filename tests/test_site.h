@@ -36,6 +36,7 @@ struct TestSite {
     }
     void doit() { build.doit(); }
     RunState& st() { return build.state(); }
+    const RunState& st() const { return build.state(); }
 
     MemoryFileSystem fs{"/site/"};
     CollectingReporter reporter;
