@@ -146,12 +146,14 @@ void pagetop(RunState& st) {
     std::size_t cut = n.find_last_of("/\\");
     std::string b = cut == std::string::npos ? n : n.substr(cut + 1);
     const bool known = writer_known_extension(l);
+    // The server-page and HTM directories are flat: a directory part of the name is dropped
+    // there, also from a name that keeps its own extension.
     if (st.asp_pass) {
-        st.output_name = known ? to_lower(n) : b + ".asp";
-        st.output_path = st.asp_dir + native_path(st.output_name);
+        st.output_name = known ? to_lower(b) : b + ".asp";
+        st.output_path = st.asp_dir + st.output_name;
     } else if (st.htm_pass) {
-        st.output_name = known ? n : b + ".htm";
-        st.output_path = st.htm_dir + native_path(st.output_name);
+        st.output_name = known ? b : b + ".htm";
+        st.output_path = st.htm_dir + st.output_name;
     } else {
         st.output_name = known ? n : n + ".htm";
         st.output_path = st.primary_dir + native_path(st.output_name);

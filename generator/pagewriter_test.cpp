@@ -78,6 +78,8 @@ TEST(PageWriter, OutputNamesPerPass) {
         {"@FILE = About.HTM", 1, "/site/asp/about.htm"},
         {"@FILE = Sub/About", 2, "/site/htm/About.htm"},
         {"@FILE = Page.TXT", 2, "/site/htm/Page.TXT"},
+        {"@FILE = Sub/About.HTM", 1, "/site/asp/about.htm"},
+        {"@FILE = Sub/About.HTM", 2, "/site/htm/About.HTM"},
     };
     for (const Case& c : cases) {
         TestSite site;

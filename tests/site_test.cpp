@@ -42,6 +42,8 @@ struct Fixture {
     fs::path input, expected, extras;
 };
 
+void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
+
 std::vector<Fixture> fixtures() {
     std::vector<Fixture> out;
     fs::path root = fs::path(LOM_SOURCE_DIR);
