@@ -30,7 +30,11 @@ std::string today_text(const DateTime& d) {
 std::string year_text(const DateTime& d) { return std::to_string(d.year); }
 
 std::string datetime_text(const DateTime& d) {
-    auto two = [](int v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    auto two = [](int v) {
+        std::string s = std::to_string(v);
+        if (v < 10) s.insert(s.begin(), '0');
+        return s;
+    };
     int h12 = d.hour % 12 == 0 ? 12 : d.hour % 12;
     return std::to_string(d.month) + "/" + std::to_string(d.day) + "/" + std::to_string(d.year) +
            " " + std::to_string(h12) + ":" + two(d.minute) + ":" + two(d.second) +
