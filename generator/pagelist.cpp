@@ -284,24 +284,13 @@ void parsepagelist(RunState& st) {
 
     for (StoredLine& stored : st.pagelist) {
         st.line = std::move(stored.text);
-        if (stored.verbatim) {
-            // Finished markup of a block: no definition, directive or page entry.
-            ++st.line_index;
-            if (st.line_index >= kMaxBodySlots) {
-                showmsg_at(st, stored.origin,
-                           "More than 5000 lines on a single output file exceeds current "
-                           "program limit!");
-                return;
-            }
-            st.body_lines.push_back({std::move(st.line), stored.origin, true});
-            continue;
-        }
         const Origin origin = stored.origin;
         ++st.line_index;
         std::string& line = st.line;
 
-        bool definition = false;
-        if (line.size() >= 5 && line[4] == '=') {
+        // Finished markup of a block is no definition, directive or page entry.
+        bool definition = stored.verbatim;
+        if (!definition && line.size() >= 5 && line[4] == '=') {
             for (std::size_t t = 0; t < kTableCount; ++t) {
                 if (line.compare(0, 2, kTableMarkers[t]) != 0) continue;
                 std::size_t slot = (line[2] >= '0' && line[2] <= '9') ? std::size_t(line[2] - '0')
@@ -336,7 +325,7 @@ void parsepagelist(RunState& st) {
                 st.line_index = 1;
             }
         }
-        apply_directives(st, st.records.back(), st.records.size() - 1);
+        if (!stored.verbatim) apply_directives(st, st.records.back(), st.records.size() - 1);
 
         if (st.line_index >= kMaxBodySlots) {
             showmsg_at(st, origin,

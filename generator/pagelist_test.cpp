@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "generator/build.h"
+#include "generator/pagewriter.h"
 #include "generator/runstate.h"
 #include "tests/test_site.h"
 
@@ -354,6 +356,27 @@ TEST(PageList, HeadOnlyGivesNoPages) {
     EXPECT_EQ(p.st().page_total, 0);
     EXPECT_EQ(p.st().record(1).title, "Return to Start");
     EXPECT_EQ(p.st().record(0).title, "Return to Start");
+}
+
+TEST(PageList, FinishedBlockMarkupIsNeitherDirectiveNorExpanded) {
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt", "");
+    RunState& st = site.st();
+    resetrun(st);
+    st.pagelist = {{"@FILE = a", {}, false},
+                   {"@TITLE = A", {}, false},
+                   {"@FILE = not a page @TITLE {}", {}, true},
+                   {"@@1 = not a definition", {}, true},
+                   {"@TITLE {}", {}, false}};
+    parsepagelist(st);
+    ASSERT_EQ(st.page_total, 1);
+    EXPECT_EQ(st.user_strings[kAtAt][1], "");
+    st.page_index = 1;
+    writepages(st);
+    EXPECT_EQ(site.file("/site/a.htm"),
+              testing::crlf("<!--BODY HERE-->\n@FILE = not a page @TITLE {}\n"
+                            "@@1 = not a definition\nA |\n"));
 }
 
 TEST(PageList, MissingPageList) {
