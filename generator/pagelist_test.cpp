@@ -5,6 +5,7 @@
 #include "generator/build.h"
 #include "generator/pagewriter.h"
 #include "generator/runstate.h"
+#include "generator/template.h"
 #include "tests/test_site.h"
 
 namespace lom {
@@ -372,7 +373,7 @@ TEST(PageList, FinishedBlockMarkupIsNeitherDirectiveNorExpanded) {
     parsepagelist(st);
     ASSERT_EQ(st.page_total, 1);
     EXPECT_EQ(st.user_strings[kAtAt][1], "");
-    st.page_index = 1;
+    readtemplate(st);
     writepages(st);
     EXPECT_EQ(site.file("/site/a.htm"),
               testing::crlf("<!--BODY HERE-->\n@FILE = not a page @TITLE {}\n"
