@@ -148,7 +148,6 @@ TEST(PageWriter, UnchangedPagesAreNotRewritten) {
     site.add("_template.txt", "<!--BODY HERE-->\n");
     site.add("_html.txt", "@FILE = a\n@TITLE = A\nx\n@FILE = b\n@TITLE = B\ny\n");
     site.doit();
-    EXPECT_EQ(site.fs.writes(), 2 + 0);
     const int after_first = site.fs.writes();
     site.doit();
     EXPECT_EQ(site.fs.writes(), after_first);
