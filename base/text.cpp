@@ -115,6 +115,15 @@ std::vector<std::string_view> split(std::string_view s, char sep) {
     }
 }
 
+std::string quoted(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
+}
+
 bool LineReader::next(std::string& line) {
     if (pos_ >= text_.size()) return false;
     if (!lf_known_ || (next_lf_ != std::string_view::npos && next_lf_ < pos_)) {

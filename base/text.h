@@ -50,6 +50,9 @@ inline std::string_view from_pos(std::string_view s, std::size_t pos) {
 
 std::vector<std::string_view> split(std::string_view s, char sep);
 
+/// The text between double quotes.
+std::string quoted(std::string_view s);
+
 constexpr std::string_view kCrLf = "\r\n";
 
 /// Reads lines from a text held in memory; a line ends at CR LF, CR or LF.

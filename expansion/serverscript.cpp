@@ -1,9 +1,99 @@
 #include "expansion/serverscript.h"
 
+#include <optional>
+#include <string>
+
+#include "base/config.h"
+#include "base/text.h"
+#include "expansion/expandline.h"
+#include "expansion/serverdb.h"
+#include "expansion/servermail.h"
 #include "generator/runstate.h"
 
 namespace lom {
 
-void expand_server_directives(RunState& st) { (void)st; }
+namespace {
+
+enum class Directive {
+    kShowdb, kOpendb, kSendemail, kSsendemail, kFormread, kDbinsert, kDbupdate, kKillrecord,
+    kFixquotes
+};
+
+struct DirectiveRow {
+    std::string_view prefix;
+    Directive directive;
+    /// What the argument needs, for the message when it lacks it; empty when anything goes.
+    std::string_view needs;
+};
+
+constexpr std::string_view kMailNeeds =
+    "needs subject, sender, recipient and message, separated by \"|\", in: ";
+
+// The order of the tests is part of the macro language.
+constexpr DirectiveRow kDirectives[] = {
+    {"@SHOWDB:", Directive::kShowdb,
+     "needs the database path and the table, separated by \"|\", in: "},
+    {"@OPENDB:", Directive::kOpendb, ""},
+    {"@SENDEMAIL:", Directive::kSendemail, kMailNeeds},
+    {"@SSENDEMAIL:", Directive::kSsendemail, kMailNeeds},
+    {"@FORMREAD:", Directive::kFormread, ""},
+    {"@DBINSERT:", Directive::kDbinsert,
+     "needs the table and one or more fields, separated by \"|\", none of them empty, in: "},
+    {"@DBUPDATE:", Directive::kDbupdate,
+     "needs the table, the key field and one or more fields to set, separated by \"|\", none "
+     "of them empty, in: "},
+    {"@KILLRECORD:", Directive::kKillrecord,
+     "needs the table and a field, separated by \"|\", neither of them empty, in: "},
+    {"@FIXQUOTES:", Directive::kFixquotes, ""},
+};
+
+std::string default_sender(RunState& st, std::string_view arg) {
+    std::optional<std::string> sender;
+    if (st.env.settings != nullptr) sender = st.env.settings->get(kMailSenderKey);
+    if (sender) return *sender;
+    if (mail_uses_default_sender(arg)) {
+        reportonce(st, "The setting " + std::string(kMailSenderKey) +
+                           " is not set in settings.ini");
+    }
+    return {};
+}
+
+std::optional<std::string> generate(RunState& st, Directive d, std::string_view arg) {
+    switch (d) {
+        case Directive::kShowdb: return showdb(arg);
+        case Directive::kOpendb: return opendb(arg);
+        case Directive::kSendemail:
+        case Directive::kSsendemail: {
+            const MailObject object =
+                d == Directive::kSendemail ? MailObject::kCdonts : MailObject::kCdo;
+            // A short argument is reported as such, not as a missing sender.
+            if (split(arg, '|').size() < 4) return std::nullopt;
+            return mailblock(object, arg, default_sender(st, arg));
+        }
+        case Directive::kFormread: return formread(arg);
+        case Directive::kDbinsert: return dbinsert(arg);
+        case Directive::kDbupdate: return dbupdate(arg);
+        case Directive::kKillrecord: return killrecord(arg);
+        case Directive::kFixquotes: return fixquotes(arg);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void expand_server_directives(RunState& st) {
+    // Every directive begins with "@"; most lines are done with this one test.
+    if (st.line.empty() || st.line[0] != '@') return;
+    for (const DirectiveRow& row : kDirectives) {
+        if (!starts_with_ci(st.line, row.prefix)) continue;
+        const std::string arg(trim(std::string_view(st.line).substr(row.prefix.size())));
+        std::optional<std::string> block = generate(st, row.directive, arg);
+        if (block) {
+            st.line = std::move(*block);
+        } else {
+            reportonce(st, std::string(row.prefix) + " " + std::string(row.needs) + st.line);
+        }
+    }
+}
 
 }  // namespace lom
