@@ -1,0 +1,154 @@
+#include "dirtools/nametools.h"
+
+#include <functional>
+
+#include "base/filesystem.h"
+#include "base/paths.h"
+#include "base/reporter.h"
+#include "base/text.h"
+
+namespace lom {
+
+namespace {
+
+bool ends_with(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Renames files by one rule and keeps what it had to skip, for a single message at the end.
+// The list is taken before the first rename, so a file given a name later in the listing is
+// not handled twice. A name that is taken is left to FileSystem::rename to refuse: only it
+// knows whether two spellings are one file (a case-only rename on a case-insensitive disk).
+class Renamer {
+  public:
+    Renamer(FileSystem& fs, Reporter& reporter) : fs_(fs), reporter_(reporter) {}
+    Renamer(const Renamer&) = delete;
+    Renamer& operator=(const Renamer&) = delete;
+
+    /// The one message listing every skipped file, when there is one.
+    void finish() {
+        if (!skipped_.empty()) reporter_.message(nullptr, "Not renamed: " + skipped_);
+        skipped_.clear();
+    }
+
+    void run(const std::vector<std::string>& names,
+             const std::function<std::string(std::string_view)>& rule) {
+        for (const std::string& name : names) {
+            std::string to = rule(name);
+            if (to == name) continue;
+            if (to.empty()) {
+                skip(name, "the new name is empty");
+            } else if (to.find('/') != std::string::npos || to.find(kSep) != std::string::npos ||
+                       to.find('\0') != std::string::npos || to == "." || to == "..") {
+                skip(name, quoted(to) + " is not a file name");
+            } else if (!fs_.rename(name, to)) {
+                if (fs_.is_file(to) || fs_.is_dir(to)) {
+                    skip(name, "the name " + quoted(to) + " is taken");
+                } else {
+                    skip(name, "cannot rename it to " + quoted(to));
+                }
+            }
+        }
+    }
+
+  private:
+    void skip(const std::string& name, const std::string& why) {
+        if (!skipped_.empty()) skipped_ += ", ";
+        skipped_ += quoted(name) + " (" + why + ")";
+    }
+
+    FileSystem& fs_;
+    Reporter& reporter_;
+    std::string skipped_;
+};
+
+std::vector<std::string> ending_with(const FileSystem& fs, std::string_view ext) {
+    std::vector<std::string> out;
+    for (std::string& name : ordinary_files(fs)) {
+        if (ends_with(to_lower(name), ext)) out.push_back(std::move(name));
+    }
+    return out;
+}
+
+// Inserts "_t" before the first `ext` of the lower-case name, unless it is marked already.
+std::string mark_thumbnail(std::string_view name, std::string_view ext, std::string_view mark) {
+    std::string lower = to_lower(name);
+    std::size_t at = lower.find(ext);
+    if (at == std::string::npos || lower.find(mark) != std::string::npos) {
+        return std::string(name);
+    }
+    return std::string(name.substr(0, at)) + "_t" + std::string(name.substr(at));
+}
+
+}  // namespace
+
+std::vector<std::string> ordinary_files(const FileSystem& fs) {
+    std::vector<std::string> out;
+    for (const DirEntry& e : fs.list(".")) {
+        if (e.is_dir || e.name.empty() || e.name[0] == '.' || !fs.is_file(e.name)) continue;
+        out.push_back(e.name);
+    }
+    return out;
+}
+
+std::string first_ordinary_file(const FileSystem& fs) {
+    std::vector<std::string> names = ordinary_files(fs);
+    return names.empty() ? std::string() : names.front();
+}
+
+std::string thumbnail_name(std::string_view name) {
+    std::string lower = to_lower(name);
+    if (ends_with(lower, ".gif")) return mark_thumbnail(name, ".gif", "_t.gif");
+    if (ends_with(lower, ".jpg")) return mark_thumbnail(name, ".jpg", "_t.jpg");
+    return std::string(name);
+}
+
+std::string web_safe_name(std::string_view name) {
+    // The order is part of the rule: "__" goes last, so three underscores end as "-_".
+    static constexpr std::string_view kSteps[][2] = {{" ", "-"}, {"%20", "-"}, {"%25", ""},
+                                                     {",", "-"}, {"'", ""},    {"&", "-"},
+                                                     {"(", "-"}, {")", "-"},   {"__", "-"}};
+    std::string out(name);
+    for (const auto& step : kSteps) replace_all(out, step[0], step[1]);
+    return to_lower(out);
+}
+
+std::string replaced_name(std::string_view name, std::string_view find, std::string_view with) {
+    std::string out(name);
+    replace_all(out, find, with);
+    return out;
+}
+
+void dodirt(FileSystem& fs, Reporter& reporter) {
+    // All GIFs first, then all JPEGs, each from its own listing.
+    Renamer renamer(fs, reporter);
+    renamer.run(ending_with(fs, ".gif"), thumbnail_name);
+    renamer.run(ending_with(fs, ".jpg"), thumbnail_name);
+    renamer.finish();
+}
+
+void dodirfix(FileSystem& fs, Reporter& reporter) {
+    Renamer renamer(fs, reporter);
+    renamer.run(ordinary_files(fs), web_safe_name);
+    renamer.finish();
+}
+
+void dorenamefiles(FileSystem& fs, Reporter& reporter, std::string_view find,
+                   std::string_view with) {
+    if (find.empty()) {
+        reporter.message(nullptr, "Fill in find field, please");
+        return;
+    }
+    Renamer renamer(fs, reporter);
+    renamer.run(ordinary_files(fs),
+                [find, with](std::string_view n) { return replaced_name(n, find, with); });
+    renamer.finish();
+}
+
+void lower_case_names(FileSystem& fs, Reporter& reporter) {
+    Renamer renamer(fs, reporter);
+    renamer.run(ordinary_files(fs), [](std::string_view n) { return to_lower(n); });
+    renamer.finish();
+}
+
+}  // namespace lom

@@ -1,0 +1,37 @@
+// The name tools of the site directory: thumbnail marks, web-safe names, text replacement and
+// lower-casing, each renaming the ordinary files of the current directory.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lom {
+
+class FileSystem;
+class Reporter;
+
+/// The names of the current directory's ordinary files in listing order: no directories, no
+/// hidden files (a leading "."), nothing that is not a plain file.
+std::vector<std::string> ordinary_files(const FileSystem& fs);
+
+/// The first ordinary file of the current directory, or "" (the rename window's find box).
+std::string first_ordinary_file(const FileSystem& fs);
+
+/// New names, one rule each; a name that needs no change comes back as it is.
+std::string thumbnail_name(std::string_view name);
+std::string web_safe_name(std::string_view name);
+std::string replaced_name(std::string_view name, std::string_view find, std::string_view with);
+
+/// Adds "_t" before ".gif" and ".jpg" of every picture not yet marked.
+void dodirt(FileSystem& fs, Reporter& reporter);
+/// Makes every ordinary file's name safe for the web and lower case.
+void dodirfix(FileSystem& fs, Reporter& reporter);
+/// Replaces `find` by `with` in every ordinary file's name; an empty `find` is refused with
+/// the rename window's message.
+void dorenamefiles(FileSystem& fs, Reporter& reporter, std::string_view find,
+                   std::string_view with);
+/// "l/c dir": renames every ordinary file to its lower-case name.
+void lower_case_names(FileSystem& fs, Reporter& reporter);
+
+}  // namespace lom
