@@ -1,6 +1,9 @@
 // The block tag scanner: "<kq" block tags of the page list become one generated line each.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace lom {
 
 struct RunState;
@@ -9,7 +12,13 @@ class LineReader;
 /// Called for a page-list line that contains "<kq"; may read further lines from `in` and
 /// leaves the generated block in the current line.
 void scanblocks(RunState& st, LineReader& in);
-/// Called for an include-file line that contains "<kqtab".
+/// Dispatches the first block tag of the current line to its handler.
+void doblock(RunState& st, LineReader& in);
+/// Called for an include-file line that contains "<kqtab"; reads the rest of the table from
+/// the include file.
 void kqtabtable2(RunState& st, LineReader& in);
+
+/// Every double quote becomes "&quot;".
+std::string quotefix(std::string_view text);
 
 }  // namespace lom

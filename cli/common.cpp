@@ -14,7 +14,17 @@ StderrReporter::StderrReporter() : progress_(::isatty(2) != 0) {}
 void StderrReporter::message(const Origin* origin, std::string_view text) {
     ++messages_;
     if (progress_) std::cerr << "\r\033[K";
-    std::cerr << format_message(origin, text) << '\n';
+    // One report is one line: each run of line breaks inside a message becomes a blank.
+    std::string line;
+    for (char c : format_message(origin, text)) {
+        const bool brk = c == '\r' || c == '\n';
+        if (!brk) {
+            line += c;
+        } else if (line.empty() || line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    std::cerr << line << '\n';
 }
 
 void StderrReporter::status(std::string_view text) {

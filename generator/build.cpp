@@ -67,6 +67,7 @@ void resetrun(RunState& st) {
     }
     st.template_top.clear();
     st.template_bottom.clear();
+    st.blocks.start_build();
 }
 
 namespace {

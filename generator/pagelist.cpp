@@ -69,7 +69,11 @@ public:
             if (line.compare(0, 2, "++") != 0) {
                 if (!count_line(origin)) return Read::kStop;
                 st_.line_verbatim = false;
-                if (line.find("<kq") != std::string::npos) scanblocks(st_, in);
+                if (line.find("<kq") != std::string::npos) {
+                    st_.origin = origin;
+                    scanblocks(st_, in);
+                    st_.origin = {};
+                }
                 st_.pagelist.push_back({std::move(line), origin, st_.line_verbatim});
                 st_.line_verbatim = false;
                 continue;
@@ -139,7 +143,9 @@ private:
             if (!count_line(origin)) return Read::kStop;
             if (line.find("<kq") != std::string::npos) {
                 if (line.find("<kqtab") != std::string::npos) {
+                    st_.origin = origin;
                     kqtabtable2(st_, in);
+                    st_.origin = {};
                 } else {
                     showmsg_at(st_, origin, "You can't do <kq... stuff inside ++ files -- sorry!");
                 }
