@@ -2,7 +2,8 @@
 // scratch directory, `lom` runs there, and the files it writes must equal the expected bytes.
 //
 // A fixture folder holds: input/ (the site directory), expected/ (files that must be there
-// afterwards, byte for byte), and optionally args (the lom arguments, default "build"), stdin,
+// afterwards, byte for byte), and optionally args (the lom arguments, default "build"; one
+// command a line, run in turn, their outputs joined and the last exit status kept), stdin,
 // config/ (the configuration directory), expected-stdout, expected-stderr, expected-exit
 // (default 0) and absent (paths, one a line, that must not exist afterwards).
 #include <fcntl.h>
@@ -47,7 +48,7 @@ void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
 std::vector<Fixture> fixtures() {
     std::vector<Fixture> out;
     fs::path root = fs::path(LOM_SOURCE_DIR);
-    out.push_back({"demo", root / "examples/demo", root / "examples/expected", {}});
+    out.push_back({"demo", root / "examples/demo", root / "examples/expected", root / "examples"});
     std::vector<fs::path> dirs;
     if (fs::is_directory(root / "tests/sites")) {
         for (const auto& e : fs::directory_iterator(root / "tests/sites")) {
@@ -123,16 +124,27 @@ TEST_P(SiteTest, WritesExpectedFiles) {
         fs::copy(extras / "config", home, fs::copy_options::recursive);
     }
 
-    std::vector<std::string> args = {"build"};
+    std::vector<std::vector<std::string>> commands = {{"build"}};
     if (!extras.empty() && fs::exists(extras / "args")) {
-        args.clear();
-        std::istringstream words(first_line(extras / "args"));
-        for (std::string w; words >> w;) args.push_back(w);
+        commands.clear();
+        std::istringstream lines(slurp(extras / "args"));
+        for (std::string l; std::getline(lines, l);) {
+            std::istringstream words(l);
+            std::vector<std::string> args;
+            for (std::string w; words >> w;) args.push_back(w);
+            if (!args.empty()) commands.push_back(args);
+        }
     }
     fs::path stdin_file;
     if (!extras.empty() && fs::exists(extras / "stdin")) stdin_file = extras / "stdin";
 
-    LomRun r = run_lom(args, site, home, stdin_file, scratch);
+    LomRun r;
+    for (const auto& args : commands) {
+        LomRun one = run_lom(args, site, home, stdin_file, scratch);
+        r.exit_code = one.exit_code;
+        r.out += one.out;
+        r.err += one.err;
+    }
 
     int want_exit = 0;
     if (!extras.empty() && fs::exists(extras / "expected-exit")) {
