@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lom {
@@ -9,10 +10,18 @@ namespace lom {
 struct MacroState {
     /// After-part of the pair most recently opened; replaces a line that is exactly "]]".
     std::string pending_after;
-    /// Popups made on the page being written.
+    /// Simple popups made on the page being written; window names count from popwin1.
     int popup_counter = 0;
-    /// Ids of the show/hide sections of the page being written.
-    std::vector<std::string> showhide_ids;
+    /// Ids of the show/hide sections of the page being written, each in double quotes,
+    /// separated by commas: the argument list of the page's script.
+    std::string showhide_ids;
+
+    // Working buffers reused from line to line, so that expanding a call allocates nothing
+    // once they have grown. `parts` views the argument text of the call being expanded.
+    std::string out;
+    std::string body;
+    std::string tmp;
+    std::vector<std::string_view> parts;
 };
 
 }  // namespace lom

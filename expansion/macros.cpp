@@ -1,22 +1,169 @@
 #include "expansion/macros.h"
 
+#include <charconv>
+#include <cstring>
+
+#include "expansion/expandline.h"
+#include "expansion/links.h"
+#include "expansion/media.h"
+#include "expansion/navigation.h"
+#include "expansion/showhide.h"
+#include "expansion/userstrings.h"
 #include "generator/runstate.h"
 
 namespace lom {
 
-bool expand_pairs_and_snippets(RunState& st) {
-    (void)st;
+MacroCall read_call(RunState& st, std::string_view line, std::size_t pos, std::size_t skip) {
+    MacroCall call;
+    call.before = line.substr(0, pos);
+    const std::string_view rest = pos + skip < line.size() ? line.substr(pos + skip)
+                                                           : std::string_view();
+    const std::size_t q = rest.find(']');
+    if (q == std::string_view::npos) {
+        std::string msg = "Missing closed bracket: ";
+        msg += rest;
+        reportonce(st, msg);
+        call.args = rest;
+        call.closed = false;
+    } else {
+        call.args = rest.substr(0, q);
+        call.after = rest.substr(q + 1);
+    }
+    return call;
+}
+
+void split_args(std::string_view args, std::vector<std::string_view>& parts) {
+    parts.clear();
+    if (args.empty()) return;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t bar = args.find('|', start);
+        if (bar == std::string_view::npos) {
+            parts.push_back(args.substr(start));
+            return;
+        }
+        parts.push_back(args.substr(start, bar - start));
+        start = bar + 1;
+    }
+}
+
+std::size_t find_marker(std::string_view line, char a, char b, char digit) {
+    const char* data = line.data();
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    while (i + 2 < n) {
+        const void* hit = std::memchr(data + i, a, n - 2 - i);
+        if (hit == nullptr) return std::string_view::npos;
+        i = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        if (data[i + 1] == b && data[i + 2] == digit) return i;
+        ++i;
+    }
+    return std::string_view::npos;
+}
+
+unsigned marker_digits(std::string_view line, char a, char b) {
+    const char* data = line.data();
+    const std::size_t n = line.size();
+    unsigned digits = 0;
+    std::size_t i = 0;
+    while (i + 2 < n) {
+        const void* hit = std::memchr(data + i, a, n - 2 - i);
+        if (hit == nullptr) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+        const char d = data[i + 2];
+        if (data[i + 1] == b && d >= '0' && d <= '9') digits |= 1u << (d - '0');
+        ++i;
+    }
+    return digits;
+}
+
+void replace_in(std::string& s, std::string_view from, std::string_view to, std::string& tmp) {
+    std::size_t pos = s.find(from);
+    if (pos == std::string::npos) return;
+    tmp.clear();
+    std::size_t start = 0;
+    while (pos != std::string::npos) {
+        tmp.append(s, start, pos - start);
+        tmp.append(to);
+        start = pos + from.size();
+        pos = s.find(from, start);
+    }
+    tmp.append(s, start, std::string::npos);
+    s.swap(tmp);
+}
+
+std::string_view placeholder(int n, char (&buf)[8]) {
+    buf[0] = '!';
+    const auto res = std::to_chars(buf + 1, buf + sizeof buf, n);
+    return std::string_view(buf, static_cast<std::size_t>(res.ptr - buf));
+}
+
+Rounds::Rounds(const std::string& line)
+    // Every call written in the line takes one round (a call is at least three characters);
+    // beyond those, only a definition that keeps bringing its own call back needs more.
+    : left_(static_cast<std::size_t>(kMaxRounds) + line.size() / 3) {}
+
+bool Rounds::next(RunState& st, std::string_view marker) {
+    if (st.line.size() > kMaxLineLength) {
+        std::string msg = "Macro expansion stopped at ";
+        msg += marker;
+        msg += ": the line has grown longer than 32767 characters";
+        reportonce(st, msg);
+        return false;
+    }
+    if (left_ == 0) {
+        std::string msg = "Macro expansion stopped at ";
+        msg += marker;
+        msg += ": a definition brings back its own call without end";
+        reportonce(st, msg);
+        return false;
+    }
+    --left_;
     return true;
 }
 
-void expand_links_and_strings(RunState& st) { (void)st; }
+namespace {
 
-void expand_late_popups(RunState& st) { (void)st; }
+bool has_char(const std::string& line, char c) {
+    return std::memchr(line.data(), c, line.size()) != nullptr;
+}
 
-void write_showhide_script(RunState& st) { st.macros.showhide_ids.clear(); }
+}  // namespace
+
+bool expand_pairs_and_snippets(RunState& st) {
+    std::string& line = st.line;
+    close_pair(st);
+    if (has_char(line, '!')) expand_while(st, line, kPopName, popup);
+    if (!open_pairs(st)) return false;
+    expand_snippets(st, kSnippet);
+    expand_snippets(st, kDollar);
+    return true;
+}
+
+void expand_links_and_strings(RunState& st) {
+    std::string& line = st.line;
+    if (has_char(line, '!')) {
+        // The video step expands one call only; a second stays as written.
+        if (std::size_t p = find_ci(line, kFlvName); p != std::string::npos) flv(st, p);
+        expand_while(st, line, kMailtoName, mailto);
+        expand_while(st, line, kShowhideName, showhide);
+        expand_while(st, line, kFlashName, flash);
+        expand_while(st, line, kSwapName, swap);
+    }
+    expand_group_calls(st);
+    expand_yesno_calls(st);
+    expand_user_strings(st, kAtAt);
+    expand_user_strings(st, kPercent);
+}
+
+void expand_late_popups(RunState& st) {
+    if (has_char(st.line, '!')) expand_while(st, st.line, kPopName, popup);
+}
 
 void end_page_macros(RunState& st) {
     st.macros.popup_counter = 0;
+    // Sections called from the template bottom come after the script; they must not reach
+    // the next page's script.
     st.macros.showhide_ids.clear();
 }
 

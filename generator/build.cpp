@@ -89,6 +89,8 @@ void dobuild(RunState& st) {
     }
     resetrun(st);
     getthisdir(st);
+    // A pair opened in one site must not close in the next site of a group batch.
+    st.macros.pending_after.clear();
 
     st.ext_word = "htm";
     run_pass(st);

@@ -1,0 +1,199 @@
+#include "expansion/links.h"
+
+#include <string>
+
+#include "expansion/expandline.h"
+#include "expansion/macros.h"
+#include "generator/runstate.h"
+
+namespace lom {
+
+namespace {
+
+constexpr std::string_view kFullFeatures =
+    "resizable=yes,scrollbars=yes,status=yes,toolbar=yes,location=yes,directories=yes,"
+    "menubar=yes,";
+constexpr std::string_view kPlainFeatures = "resizable=yes,scrollbars=yes,status=yes,";
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+bool ends_with(std::string_view s, char c) { return !s.empty() && s.back() == c; }
+
+void finish(RunState& st, const MacroCall& call) {
+    MacroState& m = st.macros;
+    m.out.append(call.after);
+    st.line.swap(m.out);
+}
+
+}  // namespace
+
+void popup(RunState& st, std::size_t pos) {
+    MacroState& m = st.macros;
+    const MacroCall call = read_call(st, st.line, pos, kPopName.size());
+    split_args(call.args, m.parts);
+    const auto& parts = m.parts;
+    std::string_view window, address, width, height, features, features_comma, link_text;
+    bool has_link_text = false;
+    std::string counter;
+    if (parts.size() == 1 && (starts_with(parts[0], "http") || contains(parts[0], ".htm") ||
+                              contains(parts[0], ".asp"))) {
+        features = kFullFeatures;
+        address = parts[0];
+        width = "800";
+        height = "600";
+        if (ends_with(address, '!')) {
+            address.remove_suffix(1);
+            link_text = address;
+            if (starts_with(link_text, "http://")) link_text.remove_prefix(7);
+            if (starts_with(link_text, "www.")) link_text.remove_prefix(4);
+            if (ends_with(link_text, '/')) link_text.remove_suffix(1);
+            has_link_text = true;
+        }
+        ++m.popup_counter;
+        counter = "popwin" + std::to_string(m.popup_counter);
+        window = counter;
+    } else if (parts.size() == 2 || parts.size() == 3) {
+        // Two parts have no size at all; like three, the popup cannot be made.
+        reportonce(st, "You messed up your !!pop");
+        st.line.clear();
+        return;
+    } else if (parts.size() >= 4) {
+        window = parts[0];
+        address = parts[1];
+        width = parts[2];
+        height = parts[3];
+        features = kPlainFeatures;
+        if (parts.size() == 5) {
+            const std::string_view last = parts[4];
+            if (equals_ci(last, "full")) {
+                features = kFullFeatures;
+            } else if (!last.empty()) {
+                features = last;
+                if (!ends_with(last, ',')) features_comma = ",";
+            }
+        }
+    } else {
+        std::string msg = "Something's wrong here: ";
+        if (parts.empty()) {
+            // Empty brackets: the call itself says more than its empty arguments.
+            msg += std::string_view(st.line).substr(pos, kPopName.size());
+            msg += ']';
+        } else {
+            msg += call.args;
+        }
+        reportonce(st, msg);
+    }
+    std::string& out = m.out;
+    out.assign(call.before);
+    out += "<a href=\"";
+    out += address;
+    out += "\" onClick=\"";
+    out += window;
+    out += "=window.open('', '";
+    out += window;
+    out += "','";
+    out += features;
+    out += features_comma;
+    out += "width=";
+    out += width;
+    out += ",height=";
+    out += height;
+    out += "');";
+    out += window;
+    out += ".focus()\" target=\"";
+    out += window;
+    out += "\">";
+    if (has_link_text) {
+        out += link_text;
+        out += "</a>";
+    }
+    finish(st, call);
+}
+
+void mailto(RunState& st, std::size_t pos) {
+    MacroState& m = st.macros;
+    const MacroCall call = read_call(st, st.line, pos, kMailtoName.size());
+    std::string& out = m.out;
+    out.assign(call.before);
+    const std::string_view address = call.args;
+    const std::size_t at = address.find('@');
+    if (at == std::string_view::npos) {
+        finish(st, call);
+        return;
+    }
+    const std::string_view user = address.substr(0, at);
+    std::string_view domain = address.substr(at + 1);
+    domain = domain.substr(0, domain.find('@'));
+    const std::size_t dot = domain.find('.');
+    if (dot == std::string_view::npos) {
+        // Without a dot the address cannot be put together; the call vanishes.
+        std::string msg = "No dot after the @ in the mail address: ";
+        msg += address;
+        reportonce(st, msg);
+        finish(st, call);
+        return;
+    }
+    const std::string_view site = domain.substr(0, dot);
+    std::string_view ending = domain.substr(dot + 1);
+    const bool complete = ends_with(ending, '!');
+    if (complete) ending.remove_suffix(1);
+    out += "<a href=\"*\" onmouseover=\"this.href='mailto:";
+    out += user;
+    out += "'+'@'+'";
+    out += site;
+    out += "'+'.'+'";
+    out += ending;
+    out += "'\">";
+    if (complete) {
+        out += user;
+        out += "<!--z-->@<!--z-->";
+        out += site;
+        out += "<!--z-->.<!--z-->";
+        out += ending;
+        out += "</a>";
+    }
+    finish(st, call);
+}
+
+void swap(RunState& st, std::size_t pos) {
+    MacroState& m = st.macros;
+    const MacroCall call = read_call(st, st.line, pos, kSwapName.size());
+    split_args(call.args, m.parts);
+    if (m.parts.size() < 7) {
+        // The missing parts are written empty.
+        std::string msg = "!!swap needs seven parts (alias|link|image|mouse-over image|width|"
+                          "height|alt): ";
+        msg += call.args;
+        reportonce(st, msg);
+        m.parts.resize(7);
+    }
+    const auto& p = m.parts;
+    std::string& out = m.out;
+    out.assign(call.before);
+    out += "<a href=\"";
+    out += p[1];
+    out += "\" onMouseOver=\"document.image";
+    out += p[0];
+    out += ".src='";
+    out += p[3];
+    out += "'\" onMouseOut=\"document.image";
+    out += p[0];
+    out += ".src='";
+    out += p[2];
+    out += "'\"><img name=\"image";
+    out += p[0];
+    out += "\" src=\"";
+    out += p[2];
+    out += "\" width=\"";
+    out += p[4];
+    out += "\" height=\"";
+    out += p[5];
+    out += "\" border=\"0\" alt=\"";
+    out += p[6];
+    out += "\"></a>";
+    finish(st, call);
+}
+
+}  // namespace lom

@@ -1,0 +1,167 @@
+#include "expansion/links.h"
+
+#include <gtest/gtest.h>
+
+#include "expansion/expandline.h"
+#include "expansion/macros.h"
+#include "tests/test_site.h"
+
+namespace lom {
+namespace {
+
+using testing::TestSite;
+
+PageRecord page(const char* file, const char* title) {
+    PageRecord r;
+    r.file = file;
+    r.title = title;
+    return r;
+}
+
+struct Links : ::testing::Test {
+    TestSite site;
+    RunState& st = site.st();
+
+    void SetUp() override {
+        st.records = {page("index.htm", "Return to Start"),
+                      page("dog.htm", "Dogs"),
+                      page("index.htm", "Return to Start")};
+        st.page_count = st.page_total = 1;
+        st.page_index = 1;
+    }
+
+    std::string expand(std::string_view text) {
+        st.line = text;
+        expandline(st);
+        return st.line;
+    }
+};
+
+constexpr const char* kFull =
+    "resizable=yes,scrollbars=yes,status=yes,toolbar=yes,location=yes,directories=yes,"
+    "menubar=yes,";
+constexpr const char* kPlain = "resizable=yes,scrollbars=yes,status=yes,";
+
+std::string tag(const std::string& window, const std::string& address,
+                const std::string& features, const std::string& size) {
+    return "<a href=\"" + address + "\" onClick=\"" + window + "=window.open('', '" + window +
+           "','" + features + size + "');" + window + ".focus()\" target=\"" + window + "\">";
+}
+
+struct Case {
+    const char* in;
+    std::string out;
+};
+
+TEST_F(Links, Popups) {
+    const Case cases[] = {
+        {"!!pop[dog.htm]",
+         "<a href=\"dog.htm\" onClick=\"popwin1=window.open('', 'popwin1','resizable=yes,"
+         "scrollbars=yes,status=yes,toolbar=yes,location=yes,directories=yes,menubar=yes,"
+         "width=800,height=600');popwin1.focus()\" target=\"popwin1\">"},
+        {"a !!POP[cat.asp?x=1] b !!pop[http://x] c",
+         "a " + tag("popwin2", "cat.asp?x=1", kFull, "width=800,height=600") + " b " +
+             tag("popwin3", "http://x", kFull, "width=800,height=600") + " c"},
+        {"!!pop[http://www.example.com/!]",
+         tag("popwin4", "http://www.example.com/", kFull, "width=800,height=600") +
+             "example.com</a>"},
+        {"!!pop[page.htm!] more",
+         tag("popwin5", "page.htm", kFull, "width=800,height=600") + "page.htm</a> more"},
+        {"!!Pop[win|page.htm|400|300]Text</a>",
+         "<a href=\"page.htm\" onClick=\"win=window.open('', 'win','resizable=yes,"
+         "scrollbars=yes,status=yes,width=400,height=300');win.focus()\" "
+         "target=\"win\">Text</a>"},
+        {"!!pop[w|p.htm|4|3|FULL]", tag("w", "p.htm", kFull, "width=4,height=3")},
+        {"!!pop[w|p.htm|4|3|toolbar=no]", tag("w", "p.htm", "toolbar=no,", "width=4,height=3")},
+        {"!!pop[w|p.htm|4|3|toolbar=no,]",
+         tag("w", "p.htm", "toolbar=no,", "width=4,height=3")},
+        {"!!pop[w|p.htm|4|3|]", tag("w", "p.htm", kPlain, "width=4,height=3")},
+        {"!!pop[w|p.htm|4|3|full|x]", tag("w", "p.htm", kPlain, "width=4,height=3")},
+        {"!!pop[w|p.htm|4{}5|3]", tag("w", "p.htm", kPlain, "width=4|5,height=3")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in;
+    }
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+    end_page_macros(st);
+    EXPECT_EQ(expand("!!pop[dog.htm]"), tag("popwin1", "dog.htm", kFull, "width=800,height=600"));
+}
+
+struct Flawed {
+    const char* in;
+    std::string out;
+    const char* message;
+};
+
+TEST_F(Links, FlawedPopupsAreReported) {
+    const std::string empty = tag("", "", "", "width=,height=");
+    const Flawed cases[] = {
+        {"a !!pop[w|p.htm|4] b", "", "You messed up your !!pop"},
+        {"a !!pop[w|p.htm] b", "", "You messed up your !!pop"},
+        {"a !!pop[Http://x] b", "a " + empty + " b", "Something's wrong here: Http://x"},
+        {"a !!Pop[] b", "a " + empty + " b", "Something's wrong here: !!Pop[]"},
+        {"a !!pop[dog.htm", "a " + tag("popwin1", "dog.htm", kFull, "width=800,height=600"),
+         "Missing closed bracket: dog.htm"},
+    };
+    for (const Flawed& c : cases) {
+        st.warning_given = false;
+        site.reporter.messages.clear();
+        EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in;
+        EXPECT_EQ(site.reporter.messages, std::vector<std::string>{c.message})
+            << "input: " << c.in;
+    }
+}
+
+TEST_F(Links, MailLinks) {
+    const std::string open =
+        "<a href=\"*\" onmouseover=\"this.href='mailto:jo'+'@'+'mail'+'.'+'example.co.uk'\">";
+    const Case cases[] = {
+        {"<p>!!mailto[jo@mail.example.co.uk]Write</a></p>", "<p>" + open + "Write</a></p>"},
+        {"!!MailTo[jo@mail.example.co.uk!]",
+         open + "jo<!--z-->@<!--z-->mail<!--z-->.<!--z-->example.co.uk</a>"},
+        {"a!!mailto[nobody]b", "ab"},
+        {"!!mailto[jo@a.b@c.d]",
+         "<a href=\"*\" onmouseover=\"this.href='mailto:jo'+'@'+'a'+'.'+'b'\">"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in;
+    }
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+}
+
+TEST_F(Links, MailAddressWithoutDotVanishes) {
+    EXPECT_EQ(expand("a !!mailto[jo@host!] b"), "a  b");
+    EXPECT_EQ(site.reporter.messages,
+              std::vector<std::string>{"No dot after the @ in the mail address: jo@host!"});
+}
+
+TEST_F(Links, ImageSwaps) {
+    const std::string swap =
+        "<a href=\"fox.htm\" onMouseOver=\"document.imagefx.src='b.gif'\" "
+        "onMouseOut=\"document.imagefx.src='a.gif'\"><img name=\"imagefx\" src=\"a.gif\" "
+        "width=\"40\" height=\"30\" border=\"0\" alt=\"The fox\"></a>";
+    EXPECT_EQ(expand("<p>!!swap[fx|fox.htm|a.gif|b.gif|40|30|The fox]</p>"),
+              "<p>" + swap + "</p>");
+    EXPECT_EQ(expand("!!SWAP[fx|fox.htm|a.gif|b.gif|40|30|The fox|extra]!!swap[fx|fox.htm|"
+                     "a.gif|b.gif|40|30|The fox]"),
+              swap + swap);
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+    EXPECT_EQ(expand("!!swap[fx|fox.htm|a.gif]"),
+              "<a href=\"fox.htm\" onMouseOver=\"document.imagefx.src=''\" "
+              "onMouseOut=\"document.imagefx.src='a.gif'\"><img name=\"imagefx\" src=\"a.gif\" "
+              "width=\"\" height=\"\" border=\"0\" alt=\"\"></a>");
+    EXPECT_EQ(site.reporter.messages,
+              std::vector<std::string>{"!!swap needs seven parts (alias|link|image|mouse-over "
+                                       "image|width|height|alt): fx|fox.htm|a.gif"});
+}
+
+TEST_F(Links, LatePopupsComeFromVariables) {
+    st.records[1].var1 = "!!pop[cat.htm]";
+    EXPECT_EQ(expand("@VAR1"), tag("popwin1", "cat.htm", kFull, "width=800,height=600"));
+    // A mail call brought in by a variable is written as it stands.
+    st.records[1].var2 = "!!mailto[a@b.c]";
+    EXPECT_EQ(expand("@VAR2"), "!!mailto[a@b.c]");
+}
+
+}  // namespace
+}  // namespace lom

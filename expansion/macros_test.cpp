@@ -1,0 +1,268 @@
+#include "expansion/macros.h"
+
+#include <gtest/gtest.h>
+
+#include "expansion/expandline.h"
+#include "generator/runstate.h"
+#include "tests/test_site.h"
+
+namespace lom {
+namespace {
+
+using testing::crlf;
+using testing::TestSite;
+
+/// One page of a hand-made state, with a definition of every table.
+struct Order : ::testing::Test {
+    TestSite site;
+    RunState& st = site.st();
+
+    void SetUp() override {
+        PageRecord start, dog;
+        start.file = "index.htm";
+        start.title = "Return to Start";
+        dog.file = "dog.htm";
+        dog.title = "Dogs";
+        st.records = {start, dog, start};
+        st.page_count = st.page_total = 1;
+        st.page_index = 1;
+        st.page_title = "Dogs";
+        auto& u = st.user_strings;
+        u[kSnippet][1] = "<b>!1</b>";
+        u[kDollar][1] = "<i>!1</i>";
+        u[kYesNo][1] = "here|there";
+        u[kGroup][1] = "both|group|none";
+        u[kPercent][1] = "1904";
+        u[kPair][1] = "<div>|</div>";
+    }
+
+    std::string expand(std::string_view text) {
+        st.line = text;
+        expandline(st);
+        return st.line;
+    }
+};
+
+struct Case {
+    const char* value;
+    const char* out;
+};
+
+TEST_F(Order, WhatAUserStringBringsIn) {
+    const Case cases[] = {
+        // Expanded: popups and swaps at once, later steps as usual.
+        {"!!pop[w|p.htm|4|3]",
+         "<a href=\"p.htm\" onClick=\"w=window.open('', 'w','resizable=yes,scrollbars=yes,"
+         "status=yes,width=4,height=3');w.focus()\" target=\"w\">"},
+        {"!!swap[a|l|n|o|1|2|t]",
+         "<a href=\"l\" onMouseOver=\"document.imagea.src='o'\" "
+         "onMouseOut=\"document.imagea.src='n'\"><img name=\"imagea\" src=\"n\" width=\"1\" "
+         "height=\"2\" border=\"0\" alt=\"t\"></a>"},
+        {"%%1 @TITLE {{x}}", "1904 Dogs [x]"},
+        // Written as they stand: their steps have run before the user strings.
+        {"[[1", "[[1"},
+        {"!!1[x]", "!!1[x]"},
+        {"$$1[x]", "$$1[x]"},
+        {"??1[dog]", "??1[dog]"},
+        {"?!1[dog|dog]", "?!1[dog|dog]"},
+        {"!!flv[mox|v|1|2]", "!!flv[mox|v|1|2]"},
+        {"!!mailto[a@b.c]", "!!mailto[a@b.c]"},
+        {"!!showhide[s|l]", "!!showhide[s|l]"},
+        {"!!flash[m.swf|1|2]", "!!flash[m.swf|1|2]"},
+        {"@SHOWDB: x", "@SHOWDB: x"},
+    };
+    for (const Case& c : cases) {
+        st.user_strings[kAtAt][2] = c.value;
+        EXPECT_EQ(expand("@@2"), c.out) << "user string: " << c.value;
+    }
+    EXPECT_EQ(st.macros.showhide_ids, "");
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+}
+
+TEST_F(Order, WhatASnippetBringsIn) {
+    const Case cases[] = {
+        {"$$1[x]", "<i>x</i>"},
+        {"!!mailto[a@b.c!]",
+         "<a href=\"*\" onmouseover=\"this.href='mailto:a'+'@'+'b'+'.'+'c'\">a<!--z-->@<!--z-->"
+         "b<!--z-->.<!--z-->c</a>"},
+        {"??1[dog] ?!1[dog|dog] %%1 @TITLE", "here both 1904 Dogs"},
+        // Earlier steps do not see what a snippet writes.
+        {"[[1", "[[1"},
+        {"!!1[x]", "!!1[x]"},
+    };
+    for (const Case& c : cases) {
+        st.user_strings[kSnippet][3] = c.value;
+        EXPECT_EQ(expand("!!3[]"), c.out) << "snippet: " << c.value;
+    }
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+}
+
+TEST_F(Order, LaterMacrosSeeWhatEarlierOnesWrite) {
+    st.user_strings[kYesNo][2] = "!!mailto[a@b.c]|x";
+    st.user_strings[kAtAt][1] = "Maple";
+    // A show/hide label may hold user strings, and a conditional may follow the call; a
+    // yes/no text may not bring in a mail link, whose step came before.
+    EXPECT_EQ(expand("!!showhide[s|@@1 %%1] ??1[dog]"),
+              "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('s')\" "
+              "onFocus=\"if(this.blur)this.blur()\";>Maple 1904</a>\r\n<div id=\"s\" "
+              "style=\"display:none\"> here");
+    EXPECT_EQ(expand("??2[dog]"), "!!mailto[a@b.c]");
+}
+
+TEST_F(Order, LineWithoutMarkersIsUntouched) {
+    const char* plain = "<p>Plain text with (brackets) [and] | bars, ? ! $ % @ alone.</p>";
+    EXPECT_EQ(expand(plain), plain);
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+}
+
+TEST_F(Order, OnlyTheFirstMacroErrorIsShown) {
+    EXPECT_EQ(expand("!!1[a !!pop[x|y|z]"), "");
+    expand("??7[x]");
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{"You messed up your !!pop"});
+}
+
+TEST_F(Order, BrokenCallsNeverHangOrCrash) {
+    st.user_strings[kAtAt][1] = "@@1!!pop[@@1";
+    st.user_strings[kSnippet][2] = "!!2[!1]!!2[";
+    st.user_strings[kYesNo][2] = "??2[!1]|??2[";
+    st.user_strings[kGroup][2] = "?!2[|?!2[|";
+    const char* pieces[] = {"!!pop[", "!!POP[a|b|c|d|e|f]", "!!1", "!!2[x", "$$9", "??1[",
+                            "??2[dog", "?!1[", "?!2[|", "[[1", "]]", "!!mailto[@",
+                            "!!mailto[a@b", "!!swap[", "!!flv[|||", "!!FLV[mox", "!!showhide[",
+                            "!!flash[", "@@1", "%%", "@@", "{}", "]", "|", "!"};
+    for (const char* a : pieces) {
+        for (const char* b : pieces) {
+            for (const char* c : {"", "]", "x]y"}) {
+                std::string in = std::string(a) + b + c;
+                st.warning_given = false;
+                // A loop stops once the line is over the limit; the round that crossed it
+                // may have copied its arguments a few times over.
+                const std::string out = expand(in);
+                EXPECT_LE(out.size(), 16 * kMaxLineLength) << "input: " << in;
+            }
+        }
+    }
+}
+
+// Whole builds in memory.
+
+TEST(MacroBuild, PopupCounterStartsAgainOnEveryPage) {
+    TestSite site;
+    site.add("_template.txt", "<p>!!pop[top.htm]</p>\n<!--BODY HERE-->\n<p>end</p>\n");
+    site.add("_html.txt",
+             "@FILE = one\n@TITLE = One\n<p>!!pop[a.htm] !!pop[b.htm]</p>\n"
+             "@FILE = two\n@TITLE = Two\n<p>!!pop[c.htm]</p>\n");
+    site.doit();
+    auto pop = [](const std::string& n, const std::string& addr) {
+        return "<a href=\"" + addr + "\" onClick=\"popwin" + n + "=window.open('', 'popwin" +
+               n +
+               "','resizable=yes,scrollbars=yes,status=yes,toolbar=yes,location=yes,"
+               "directories=yes,menubar=yes,width=800,height=600');popwin" +
+               n + ".focus()\" target=\"popwin" + n + "\">";
+    };
+    EXPECT_EQ(site.file("/site/one.htm"),
+              "<p>" + pop("1", "top.htm") + "</p>\r\n<!--BODY HERE-->\r\n<p>" + pop("2", "a.htm") +
+                  " " + pop("3", "b.htm") + "</p>\r\n<p>end</p>\r\n");
+    EXPECT_EQ(site.file("/site/two.htm"),
+              "<p>" + pop("1", "top.htm") + "</p>\r\n<!--BODY HERE-->\r\n<p>" + pop("2", "c.htm") +
+                  "</p>\r\n<p>end</p>\r\n");
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+}
+
+constexpr const char* kScriptTail =
+    ");\r\n"
+    "function displaySubs(the_sub){\r\n"
+    "   if (document.getElementById(the_sub).style.display==\"\"){\r\n"
+    "   document.getElementById(the_sub).style.display = \"none\";return\r\n"
+    "  }\r\n"
+    "for (i=0;i<subs_array.length;i++){\r\n"
+    "   var my_sub = document.getElementById(subs_array[i]);\r\n"
+    "   my_sub.style.display = \"none\";\r\n"
+    "   }\r\n"
+    "document.getElementById(the_sub).style.display = \"\";\r\n"
+    "}\r\n"
+    "</script>\r\n";
+
+std::string opening(const std::string& id, const std::string& label) {
+    return "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('" + id +
+           "')\" onFocus=\"if(this.blur)this.blur()\";>" + label + "</a>\r\n<div id=\"" + id +
+           "\" style=\"display:none\">";
+}
+
+TEST(MacroBuild, ShowhideScriptStandsBeforeTheTemplateBottom) {
+    TestSite site;
+    site.add("_template.txt",
+             "<body>\n<!--BODY HERE-->\n<p>!!showhide[foot|Foot]</div></p>\n</body>\n");
+    site.add("_html.txt",
+             "@FILE = one\n@TITLE = One\n!!showhide[sh1|First]\n<p>a</p>\n</div>\n"
+             "!!showhide[sh2|Second]<p>b</p></div>\n"
+             "@FILE = two\n@TITLE = Two\n@REDIRECT|one.htm\n"
+             "@FILE = three\n@TITLE = Three\n<p>none</p>\n");
+    site.doit();
+    const std::string bottom = "<p>" + opening("foot", "Foot") + "</div></p>\r\n</body>\r\n";
+    EXPECT_EQ(site.file("/site/one.htm"),
+              "<body>\r\n<!--BODY HERE-->\r\n" + opening("sh1", "First") + "\r\n<p>a</p>\r\n"
+                  "</div>\r\n" + opening("sh2", "Second") + "<p>b</p></div>\r\n"
+                  "<script type=\"text/javascript\">\r\n"
+                  "var subs_array = new Array(\"sh1\",\"sh2\"" + kScriptTail + bottom);
+    // The section of the template bottom reaches neither the redirect page nor the next page.
+    const std::string two = site.file("/site/two.htm");
+    EXPECT_EQ(two.find("<script"), std::string::npos) << two;
+    EXPECT_EQ(site.file("/site/three.htm"),
+              "<body>\r\n<!--BODY HERE-->\r\n<p>none</p>\r\n" + bottom);
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+}
+
+TEST(MacroBuild, NavigationMarksTheCurrentPage) {
+    TestSite site;
+    site.add("_template.txt",
+             "<ul>\n<li>??1[index|Home]</li>\n<li>??1[ID:pets|Pets]</li>\n"
+             "<li>?!1[pets*|dog|Dog]</li>\n</ul>\n<!--BODY HERE-->\n");
+    site.add("_html.txt",
+             "??1 = <b>!2</b>|<a href=\"!1.htm\">!2</a>\n"
+             "?!1 = <b>!3</b>|<a class=\"open\" href=\"!2.htm\">!3</a>|<a href=\"!2.htm\">!3</a>\n"
+             "@FILE = index\n@TITLE = Home\n"
+             "@FILE = pets\n@TITLE = Pets\n@ID = pets\n@GROUP = pets\n"
+             "@FILE = dog\n@TITLE = Dog\n@GROUP = pets_dogs\n");
+    site.doit();
+    EXPECT_EQ(site.file("/site/index.htm"),
+              "<ul>\r\n<li><b>Home</b></li>\r\n<li><a href=\"ID:pets.htm\">Pets</a></li>\r\n"
+              "<li><a href=\"dog.htm\">Dog</a></li>\r\n</ul>\r\n<!--BODY HERE-->\r\n");
+    EXPECT_EQ(site.file("/site/pets.htm"),
+              "<ul>\r\n<li><a href=\"index.htm\">Home</a></li>\r\n<li><b>Pets</b></li>\r\n"
+              "<li><a class=\"open\" href=\"dog.htm\">Dog</a></li>\r\n</ul>\r\n"
+              "<!--BODY HERE-->\r\n\r\n");
+    EXPECT_EQ(site.file("/site/dog.htm"),
+              "<ul>\r\n<li><a href=\"index.htm\">Home</a></li>\r\n"
+              "<li><a href=\"ID:pets.htm\">Pets</a></li>\r\n<li><b>Dog</b></li>\r\n</ul>\r\n"
+              "<!--BODY HERE-->\r\n");
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+}
+
+TEST(MacroBuild, OneMacroMessagePerBuild) {
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt",
+             "@FILE = one\n@TITLE = One\n<p>!!1[a</p>\n<p>!!flv[x]</p>\n"
+             "@FILE = two\n@TITLE = Two\n<p>??4[x]</p>\n");
+    site.doit();
+    const std::vector<std::string> once = {"_html.txt:3: Missing closed bracket: a</p>"};
+    EXPECT_EQ(site.reporter.messages, once);
+    site.reporter.messages.clear();
+    site.doit();
+    EXPECT_EQ(site.reporter.messages, once);
+}
+
+TEST(MacroBuild, DefinitionLineBreaksReachThePage) {
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt",
+             "!!1 = <p>!1</p><><p>!2</p>\n@@1 = if a ~~ b\n[[1 = <div><>|</div><>\n"
+             "@FILE = one\n@TITLE = One\n[[1\n!!1[x|y]\n]]\n<% @@1 %>\n");
+    site.doit();
+    EXPECT_EQ(site.file("/site/one.htm"),
+              crlf("<!--BODY HERE-->\n<div>\n\n<p>x</p>\n<p>y</p>\n</div>\n\n<% if a <> b %>\n"));
+}
+
+}  // namespace
+}  // namespace lom

@@ -1,0 +1,158 @@
+#include "expansion/navigation.h"
+
+#include <cstring>
+#include <string>
+
+#include "expansion/expandline.h"
+#include "expansion/macros.h"
+#include "generator/runstate.h"
+
+namespace lom {
+
+namespace {
+
+const PageRecord& current_record(const RunState& st) {
+    static const PageRecord kNone;
+    const auto row = static_cast<std::size_t>(st.page_index);
+    return st.page_index >= 0 && row < st.records.size() ? st.records[row] : kNone;
+}
+
+std::string_view view_from(std::string_view s, std::size_t pos) {
+    return pos < s.size() ? s.substr(pos) : std::string_view();
+}
+
+/// "ID:" in any letter case, then the page record's id in exact case.
+bool is_id_ref(std::string_view arg) { return starts_with_ci(arg, "ID:"); }
+
+/// The call's arguments, each empty one as "&nbsp;".
+void read_arguments(MacroState& m, std::string_view args) {
+    split_args(args, m.parts);
+    for (std::string_view& part : m.parts) {
+        if (part.empty()) part = "&nbsp;";
+    }
+}
+
+/// before + text with its placeholders filled + after, as the new current line.
+void finish_call(RunState& st, const MacroCall& call, std::string_view text) {
+    MacroState& m = st.macros;
+    std::string& body = m.body;
+    body.assign(text);
+    char buf[8];
+    for (int i = static_cast<int>(m.parts.size()); i >= 1; --i) {
+        if (body.find('!') == std::string::npos) break;
+        replace_in(body, placeholder(i, buf), m.parts[static_cast<std::size_t>(i - 1)], m.tmp);
+    }
+    m.out.assign(call.before);
+    m.out.append(body);
+    m.out.append(call.after);
+    st.line.swap(m.out);
+}
+
+std::string entry_name(std::string_view marker, int n) {
+    std::string s(marker);
+    s += char('0' + n);
+    return s;
+}
+
+}  // namespace
+
+void yesno(RunState& st, std::size_t pos, int n) {
+    const std::string& entry = st.user_strings[kYesNo][static_cast<std::size_t>(n)];
+    if (entry.empty()) {
+        reportonce(st, "You're missing ?? = in the _html.txt file: \r\n" + st.line);
+        st.line.clear();
+        return;
+    }
+    std::string_view yes = entry;
+    std::string_view no;
+    if (std::size_t bar = entry.find('|'); bar != std::string::npos) {
+        yes = yes.substr(0, bar);
+        no = view_from(entry, bar + 1);
+    } else {
+        // Taken as a yes-text with an empty no-text.
+        reportonce(st, "The " + entry_name("??", n) + " = definition has no |: " + entry);
+    }
+    const MacroCall call = read_call(st, st.line, pos, 4);
+    read_arguments(st.macros, call.args);
+    const auto& parts = st.macros.parts;
+    bool match = false;
+    if (parts.empty()) {
+        reportonce(st, "The " + entry_name("??", n) + " call names no page: " + st.line);
+    } else {
+        const PageRecord& rec = current_record(st);
+        const std::string_view page = parts[0];
+        match = is_id_ref(page) ? page.substr(3) == rec.id
+                                : page == filestem(rec.file) || page == rec.file;
+    }
+    finish_call(st, call, match ? yes : no);
+}
+
+void groupnav(RunState& st, std::size_t pos, int n) {
+    const std::string& entry = st.user_strings[kGroup][static_cast<std::size_t>(n)];
+    if (entry.empty()) {
+        reportonce(st, "You're missing a ?! = in the _html.txt file");
+        st.line.clear();
+        return;
+    }
+    // both-text | group-only-text | no-text; parts after the third are not used.
+    std::string_view texts[3];
+    {
+        std::string_view rest = entry;
+        int k = 0;
+        for (; k < 3; ++k) {
+            const std::size_t bar = rest.find('|');
+            texts[k] = rest.substr(0, bar);
+            if (bar == std::string_view::npos) break;
+            rest = view_from(rest, bar + 1);
+        }
+        if (k < 2) {
+            // The missing texts are empty.
+            reportonce(st, "The " + entry_name("?!", n) +
+                               " = definition needs three parts (both|group|none): " + entry);
+        }
+    }
+    const MacroCall call = read_call(st, st.line, pos, 4);
+    read_arguments(st.macros, call.args);
+    const auto& parts = st.macros.parts;
+    if (parts.size() < 2) {
+        // A missing page argument matches no page.
+        reportonce(st, "The " + entry_name("?!", n) + " call needs a group and a page: " +
+                           st.line);
+    }
+    const PageRecord& rec = current_record(st);
+    const std::string stem = filestem(rec.file);
+    const std::string_view group = rec.group.empty() ? std::string_view(stem) : rec.group;
+    std::string_view text = texts[2];
+    if (!parts.empty()) {
+        std::string_view wanted = parts[0];
+        const bool pattern = !wanted.empty() && wanted.back() == '*';
+        if (pattern) wanted.remove_suffix(1);
+        const bool in_group = pattern ? group.substr(0, wanted.size()) == wanted
+                                      : group == wanted;
+        if (in_group) {
+            bool page_match = false;
+            if (parts.size() >= 2) {
+                const std::string_view page = parts[1];
+                if (is_id_ref(page)) {
+                    page_match = page.substr(3) == rec.id;
+                } else if (page == stem) {
+                    page_match = true;
+                } else if (pattern && page.size() > stem.size() &&
+                           page.substr(0, stem.size()) == stem) {
+                    const std::string_view ext = page.substr(stem.size());
+                    page_match = ext == ".asp" || ext == ".htm" || ext == ".html";
+                }
+            }
+            text = page_match ? texts[0] : texts[1];
+        }
+    }
+    finish_call(st, call, text);
+}
+
+void expand_group_calls(RunState& st) {
+    expand_numbered(st, st.line, '?', '!', groupnav);
+}
+
+void expand_yesno_calls(RunState& st) { expand_numbered(st, st.line, '?', '?', yesno); }
+
+}  // namespace lom

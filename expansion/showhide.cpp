@@ -1,0 +1,64 @@
+#include "expansion/showhide.h"
+
+#include <string>
+
+#include "expansion/expandline.h"
+#include "expansion/macros.h"
+#include "generator/runstate.h"
+
+namespace lom {
+
+void showhide(RunState& st, std::size_t pos) {
+    MacroState& m = st.macros;
+    const MacroCall call = read_call(st, st.line, pos, kShowhideName.size());
+    std::string_view id = call.args;
+    std::string_view label;
+    if (std::size_t bar = id.find('|'); bar != std::string_view::npos) {
+        label = id.substr(bar + 1);
+        label = label.substr(0, label.find('|'));
+        id = id.substr(0, bar);
+    } else {
+        // The section still opens and closes; its label is empty.
+        std::string msg = "!!showhide needs an id and a label (id|label): ";
+        msg += call.args;
+        reportonce(st, msg);
+    }
+    std::string& out = m.out;
+    out.assign(call.before);
+    out += "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('";
+    out += id;
+    out += "')\" onFocus=\"if(this.blur)this.blur()\";>";
+    out += label;
+    out += "</a>\r\n<div id=\"";
+    out += id;
+    out += "\" style=\"display:none\">";
+    out += call.after;
+    if (!m.showhide_ids.empty()) m.showhide_ids += ',';
+    m.showhide_ids += '"';
+    m.showhide_ids += id;
+    m.showhide_ids += '"';
+    st.line.swap(out);
+}
+
+void write_showhide_script(RunState& st) {
+    std::string& text = st.macros.out;
+    text.assign("<script type=\"text/javascript\">\r\nvar subs_array = new Array(");
+    text += st.macros.showhide_ids;
+    text +=
+        ");\r\n"
+        "function displaySubs(the_sub){\r\n"
+        "   if (document.getElementById(the_sub).style.display==\"\"){\r\n"
+        "   document.getElementById(the_sub).style.display = \"none\";return\r\n"
+        "  }\r\n"
+        "for (i=0;i<subs_array.length;i++){\r\n"
+        "   var my_sub = document.getElementById(subs_array[i]);\r\n"
+        "   my_sub.style.display = \"none\";\r\n"
+        "   }\r\n"
+        "document.getElementById(the_sub).style.display = \"\";\r\n"
+        "}\r\n"
+        "</script>";
+    st.write_line(text);
+    st.macros.showhide_ids.clear();
+}
+
+}  // namespace lom
