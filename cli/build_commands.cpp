@@ -1,11 +1,13 @@
-// Subcommands of the generator: build and single.
+// Subcommands of the generator: build, single, the group batch and the site-map master.
 #include <CLI/CLI.hpp>
 
 #include "base/clock.h"
 #include "base/config.h"
 #include "base/filesystem.h"
+#include "base/process.h"
 #include "cli/common.h"
 #include "generator/build.h"
+#include "generator/group.h"
 
 namespace lom::cli {
 
@@ -35,6 +37,38 @@ int run_build(const BuildOptions& opt, bool single) {
     return status_of(reporter);
 }
 
+int run_group(const std::string& dir) {
+    StderrReporter reporter;
+    if (!enter_site_dir(dir, reporter)) return 1;
+    RealFileSystem fs;
+    Settings settings = load_settings();
+    Build build(fs, reporter, settings, config_dir(), now());
+    RunState& st = build.state();
+    st.new_year = true;
+    dogroup(st);
+    st.new_year = false;
+    reporter.print_result();
+    return status_of(reporter);
+}
+
+struct SitemapOptions {
+    std::string dir;
+    bool edit = false;
+};
+
+int run_sitemap(const SitemapOptions& opt) {
+    StderrReporter reporter;
+    if (!enter_site_dir(opt.dir, reporter)) return 1;
+    RealFileSystem fs;
+    Settings settings = load_settings();
+    Build build(fs, reporter, settings, config_dir(), now());
+    std::string master = assemblesitemap(build.state());
+    if (opt.edit && !master.empty() && !open_in_editor(settings, master)) {
+        reporter.message(nullptr, "Cannot start the editor for " + master);
+    }
+    return status_of(reporter);
+}
+
 }  // namespace
 
 void register_build_commands(CLI::App& app, Context& ctx) {
@@ -56,6 +90,31 @@ void register_build_commands(CLI::App& app, Context& ctx) {
                   "_singlehtml.txt (and the pages too when that file already existed).");
     single->add_option("DIR", sopt->dir, "Site directory (default: the current directory)");
     single->callback([sopt, &ctx] { ctx.exit_code = run_build(*sopt, true); });
+
+    auto gdir = std::make_shared<std::string>();
+    CLI::App* group = app.add_subcommand(
+        "group",
+        "The group batch: builds the home site (when it has _html.txt and _template.txt) and "
+        "then every directory listed in its _group.txt (one a line, relative to the home or "
+        "absolute, at most 500), each as a \"Do it!\" build with the @@EOY sections "
+        "included. A listed directory that does not exist is reported and skipped; the home is "
+        "the current directory again afterwards. Prints the status line of the last build. "
+        "Without _group.txt nothing happens.");
+    group->add_option("DIR", *gdir, "Home site directory (default: the current directory)");
+    group->callback([gdir, &ctx] { ctx.exit_code = run_group(*gdir); });
+
+    auto mopt = std::make_shared<SitemapOptions>();
+    CLI::App* sitemap = app.add_subcommand(
+        "sitemap",
+        "\"Assemble Site Map\": writes _sitemap-master.txt, the lines of the home site's "
+        "_sitemap.txt and of the _sitemap.txt of every directory of _group.txt inside "
+        "\"<h3>Site Map</h3>\" and a list, for finishing by hand; a missing _sitemap.txt is "
+        "reported and left out. Without _group.txt nothing happens.");
+    sitemap->add_flag("--edit", mopt->edit,
+                      "Open the master file in the editor (the \"editor\" setting, else "
+                      "$VISUAL, else $EDITOR, else xdg-open)");
+    sitemap->add_option("DIR", mopt->dir, "Home site directory (default: the current directory)");
+    sitemap->callback([mopt, &ctx] { ctx.exit_code = run_sitemap(*mopt); });
 }
 
 }  // namespace lom::cli

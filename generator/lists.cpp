@@ -1,12 +1,171 @@
 #include "generator/lists.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "base/filesystem.h"
+#include "base/paths.h"
+#include "base/text.h"
+#include "generator/build.h"
 #include "generator/runstate.h"
 
 namespace lom {
 
-void writetoc(RunState& st) { (void)st; }
-void dropdown(RunState& st) { (void)st; }
-void tochere(RunState& st) { (void)st; }
-void sitemaphere(RunState& st) { (void)st; }
+namespace {
+
+constexpr std::string_view kRule = "====================";
+constexpr std::string_view kSelectOnChange =
+    "<SELECT onChange=\"window.open(this.options[this.selectedIndex].value,'_top')\">";
+
+std::string name_without_extension(const std::string& file) {
+    return file.substr(0, file.find('.'));
+}
+
+void add_line(std::string& out, std::string_view text) {
+    out.append(text);
+    out.append(kCrLf);
+}
+
+/// Row 1 for the site map's first line; with no page entries that row is the start page,
+/// which a parse stopped before its end has not yet put in place.
+PageRecord first_row(const RunState& st) {
+    if (st.records.size() > 1) return st.records[1];
+    PageRecord start;
+    const FileSystem& fs = *st.env.fs;
+    start.file = fs.is_file("index.html")  ? "index.html"
+                 : fs.is_file("index.asp") ? "index.asp"
+                                           : "index.htm";
+    start.title = "Return to Start";
+    return start;
+}
+
+bool listed(const RunState& st, int row) {
+    auto r = static_cast<std::size_t>(row);
+    return r < st.noindex.size() ? st.noindex[r] == 0 : true;
+}
+
+/// Rows 1 to the page count that the last parse filled.
+int last_row(const RunState& st) {
+    return std::min(st.page_count, static_cast<int>(st.records.size()) - 1);
+}
+
+void write_file(RunState& st, const std::string& name, const std::string& bytes) {
+    if (st.env.fs->write(name, bytes) == WriteResult::kFailed) showmsg(st, "Cannot write " + name);
+}
+
+/// Adds the lines of a site's "_sitemap.txt", completing item lines with the link opening and
+/// `prefix`; a missing file adds nothing (the site has not been built yet).
+void add_sitemap_lines(const RunState& st, const std::string& path, std::string_view prefix,
+                       std::string& out) {
+    std::string bytes;
+    if (!st.env.fs->is_file(path) || !st.env.fs->read(path, bytes)) return;
+    LineReader reader(bytes);
+    for (std::string line; reader.next(line);) {
+        if (!line.empty() && line[0] == '<') {
+            out += line;
+        } else {
+            out += "<li><a href=\"";
+            out += prefix;
+            out += line;
+        }
+        out += kCrLf;
+    }
+}
+
+}  // namespace
+
+void writetoc(RunState& st) {
+    const int last = last_row(st);
+    std::string toc;
+    if (!st.style_text.empty()) {
+        add_line(toc, st.style_text);
+        add_line(toc, kRule);
+    }
+    for (int k = 1; k <= last; ++k) {
+        const PageRecord& r = st.record(k);
+        add_line(toc, "??1[" + name_without_extension(r.file) + "|" + r.title + "]");
+    }
+    add_line(toc, kRule);
+    for (int k = 1; k <= last; ++k) {
+        const PageRecord& r = st.record(k);
+        add_line(toc, "!!9[" + name_without_extension(r.file) + "|" + r.title + "]");
+    }
+    add_line(toc, kRule);
+    for (int k = 1; k <= last; ++k) {
+        const PageRecord& r = st.record(k);
+        add_line(toc, "<LI><A HREF=\"" + r.file + "\">" + r.title + "</A></LI>");
+    }
+    add_line(toc, kRule);
+    add_line(toc, "<FORM name=\"selectone\">" + std::string(kSelectOnChange) +
+                      "<OPTION value=\"\">Choose one ...");
+    for (int k = 1; k <= last; ++k) {
+        const PageRecord& r = st.record(k);
+        add_line(toc, "<option value=\"" + r.file + "\">" + r.title);
+    }
+    add_line(toc, "</SELECT></FORM>");
+    add_line(toc, kRule);
+    for (int k = 1; k <= last; ++k) {
+        const PageRecord& r = st.record(k);
+        add_line(toc, "<A HREF=\"" + r.file + "\">" + r.title + "</A>");
+    }
+    write_file(st, "_toc.txt", toc);
+
+    std::string map;
+    const PageRecord first = first_row(st);
+    add_line(map, first.file + "\">" + first.title + "</A></LI>");
+    add_line(map, "<ul class=\"sub\">");
+    for (int k = 2; k <= last; ++k) {
+        if (!listed(st, k)) continue;
+        const PageRecord& r = st.record(k);
+        add_line(map, r.file + "\">" + r.title + "</A></LI>");
+    }
+    add_line(map, "</ul>");
+    write_file(st, "_sitemap.txt", map);
+}
+
+void dropdown(RunState& st) {
+    st.write_line(
+        "<table cellspacing=0 cellpadding=0 border=0><tr><FORM "
+        "name=\"selectone\"><td>" +
+        std::string(kSelectOnChange));
+    const int last = last_row(st);
+    for (int k = 1; k <= last; ++k) {
+        const PageRecord& r = st.record(k);
+        const char* selected = r.file == st.output_name ? " selected" : "";
+        st.write_line("<option value=\"" + r.file + "\"" + selected + ">" + r.title);
+    }
+    st.write_line("</SELECT></td></FORM></tr></table>");
+}
+
+void tochere(RunState& st) {
+    const int last = last_row(st);
+    for (int k = 2; k <= last; ++k) {
+        if (!listed(st, k)) continue;
+        const PageRecord& r = st.record(k);
+        st.write_line("<li> <a href=\"" + r.file + "\">" + r.title + "</a>");
+    }
+}
+
+void sitemaphere(RunState& st) {
+    std::string t;
+    add_sitemap_lines(st, "_sitemap.txt", "", t);
+    std::string group;
+    if (st.env.fs->is_file("_group.txt") && st.env.fs->read("_group.txt", group)) {
+        LineReader reader(group);
+        for (std::string d; reader.next(d);) {
+            if (d.empty()) continue;
+            if (d == "press" || d == "news") {
+                t += "<li><a href=\"" + d + "\">Click for NEWS section</a>";
+                t += kCrLf;
+                continue;
+            }
+            add_sitemap_lines(st, native_path(d) + kSep + "_sitemap.txt", d + "/", t);
+        }
+    }
+    st.write_line("<ul class=\"sitemap\">");
+    st.write_line(t);
+    st.write_line("</ul>");
+}
 
 }  // namespace lom

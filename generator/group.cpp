@@ -1,0 +1,111 @@
+#include "generator/group.h"
+
+#include <string>
+#include <vector>
+
+#include "base/filesystem.h"
+#include "base/paths.h"
+#include "base/text.h"
+#include "generator/build.h"
+#include "generator/runstate.h"
+
+namespace lom {
+
+namespace {
+
+constexpr const char* kGroupFile = "_group.txt";
+
+struct GroupLine {
+    std::string dir;
+    Origin origin;
+};
+
+/// The non-empty lines of "_group.txt" with their line numbers; false when there is none.
+bool read_group(RunState& st, std::vector<GroupLine>& out) {
+    std::string bytes;
+    if (!st.env.fs->is_file(kGroupFile) || !st.env.fs->read(kGroupFile, bytes)) return false;
+    const std::string* file = st.intern_file(kGroupFile);
+    LineReader reader(bytes);
+    for (std::string line; reader.next(line);) {
+        if (!line.empty()) out.push_back({line, {file, reader.line_number()}});
+    }
+    return true;
+}
+
+bool is_absolute(std::string_view path) {
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
+    return path.size() >= 2 && path[1] == ':';
+}
+
+/// A group directory as a path: relative ones hang below the home.
+std::string group_dir(const std::string& home, const std::string& dir) {
+    return is_absolute(dir) ? native_path(dir) : home + native_path(dir);
+}
+
+/// Puts the file's lines, each with CR LF, at the end of `out`; false when it cannot be read.
+bool copy_lines(const FileSystem& fs, const std::string& path, std::string& out) {
+    std::string bytes;
+    if (!fs.is_file(path) || !fs.read(path, bytes)) return false;
+    LineReader reader(bytes);
+    for (std::string line; reader.next(line);) {
+        out += line;
+        out += kCrLf;
+    }
+    return true;
+}
+
+}  // namespace
+
+void dogroup(RunState& st) {
+    FileSystem& fs = *st.env.fs;
+    std::vector<GroupLine> dirs;
+    if (!read_group(st, dirs)) return;
+    const std::string home = fs.current_dir();
+    if (dirs.size() > static_cast<std::size_t>(kMaxGroupDirs)) {
+        showmsg_at(st, dirs[kMaxGroupDirs].origin,
+                   "More than 500 directories in _group.txt; only the first 500 are built");
+        dirs.resize(kMaxGroupDirs);
+    }
+
+    if (fs.is_file("_template.txt") && fs.is_file("_html.txt")) doit(st);
+
+    for (const GroupLine& g : dirs) {
+        if (!fs.change_dir(group_dir(home, g.dir))) {
+            showmsg_at(st, g.origin, "Directory " + g.dir + " not found");
+            continue;
+        }
+        showdir(st, fs.current_dir());
+        doit(st);
+    }
+
+    fs.change_dir(home);
+    showdir(st, home);
+}
+
+std::string assemblesitemap(RunState& st) {
+    FileSystem& fs = *st.env.fs;
+    std::vector<GroupLine> dirs;
+    if (!read_group(st, dirs)) return {};
+    const std::string home = fs.current_dir();
+
+    std::string master = "<h3>Site Map</h3>\r\n<ul>\r\n";
+    if (!copy_lines(fs, "_sitemap.txt", master)) showmsg(st, "File _sitemap.txt not found");
+    for (const GroupLine& g : dirs) {
+        std::string dir = g.dir;
+        if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+        const std::string path = group_dir(home, dir) + "_sitemap.txt";
+        if (!copy_lines(fs, path, master)) {
+            showmsg_at(st, g.origin, "File " + native_path(dir) + "_sitemap.txt not found");
+        }
+    }
+    master += "</ul>\r\n";
+
+    const std::string path = home + "_sitemap-master.txt";
+    if (fs.write(path, master) == WriteResult::kFailed) {
+        showmsg(st, "Cannot write " + path);
+        return {};
+    }
+    return path;
+}
+
+}  // namespace lom

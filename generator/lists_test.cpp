@@ -1,0 +1,207 @@
+#include "generator/lists.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/test_site.h"
+
+namespace lom {
+namespace {
+
+using testing::crlf;
+using testing::TestSite;
+
+// Home, a noindex History and People; the template carries both placement markers.
+void add_three_pages(TestSite& site) {
+    site.add("_template.txt",
+             "<html>\n<!--DROPDOWN HERE-->\n<ul>\n<!--toc here-->\n</ul>\n<!--BODY HERE-->\n"
+             "</html>\n");
+    site.add("_html.txt",
+             "@FILE = index.htm\n@TITLE = Home\nhome text\n"
+             "@FILE = history\n@TITLE = History\n@NOINDEX\nold text\n"
+             "@FILE = people.htm\n@TITLE = People\npeople text\n");
+}
+
+TEST(Lists, TocAndSitemapOfThreePages) {
+    TestSite site;
+    add_three_pages(site);
+    site.doit();
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+    EXPECT_EQ(site.file("/site/_toc.txt"),
+              crlf("??1[index|Home]\n??1[history|History]\n??1[people|People]\n"
+                   "====================\n"
+                   "!!9[index|Home]\n!!9[history|History]\n!!9[people|People]\n"
+                   "====================\n"
+                   "<LI><A HREF=\"index.htm\">Home</A></LI>\n"
+                   "<LI><A HREF=\"history.htm\">History</A></LI>\n"
+                   "<LI><A HREF=\"people.htm\">People</A></LI>\n"
+                   "====================\n"
+                   "<FORM name=\"selectone\"><SELECT onChange=\"window.open(this.options[this."
+                   "selectedIndex].value,'_top')\"><OPTION value=\"\">Choose one ...\n"
+                   "<option value=\"index.htm\">Home\n"
+                   "<option value=\"history.htm\">History\n"
+                   "<option value=\"people.htm\">People\n"
+                   "</SELECT></FORM>\n"
+                   "====================\n"
+                   "<A HREF=\"index.htm\">Home</A>\n"
+                   "<A HREF=\"history.htm\">History</A>\n"
+                   "<A HREF=\"people.htm\">People</A>\n"));
+    EXPECT_EQ(site.file("/site/_sitemap.txt"),
+              crlf("index.htm\">Home</A></LI>\n<ul class=\"sub\">\n"
+                   "people.htm\">People</A></LI>\n</ul>\n"));
+}
+
+TEST(Lists, DropdownMarksThePageBeingWrittenAndTocLeavesOutFirstAndNoindex) {
+    TestSite site;
+    add_three_pages(site);
+    site.doit();
+    const std::string select =
+        "<table cellspacing=0 cellpadding=0 border=0><tr><FORM name=\"selectone\"><td><SELECT "
+        "onChange=\"window.open(this.options[this.selectedIndex].value,'_top')\">\n";
+    EXPECT_EQ(site.file("/site/people.htm"),
+              crlf("<html>\n" + select +
+                   "<option value=\"index.htm\">Home\n"
+                   "<option value=\"history.htm\">History\n"
+                   "<option value=\"people.htm\" selected>People\n"
+                   "</SELECT></td></FORM></tr></table>\n"
+                   "<ul>\n<li> <a href=\"people.htm\">People</a>\n</ul>\n"
+                   "<!--BODY HERE-->\npeople text\n</html>\n"));
+    EXPECT_EQ(site.file("/site/history.htm"),
+              crlf("<html>\n" + select +
+                   "<option value=\"index.htm\">Home\n"
+                   "<option value=\"history.htm\" selected>History\n"
+                   "<option value=\"people.htm\">People\n"
+                   "</SELECT></td></FORM></tr></table>\n"
+                   "<ul>\n<li> <a href=\"people.htm\">People</a>\n</ul>\n"
+                   "<!--BODY HERE-->\nold text\n</html>\n"));
+}
+
+// The marker line itself stays behind, emptied, as a body line.
+TEST(Lists, TocHereInABodyLine) {
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt",
+             "@FILE = a\n@TITLE = A\n@NAKED\n<ol>\n<!--TOC HERE-->\n</ol>\n"
+             "@FILE = b\n@TITLE = B\n@FILE = c\n@TITLE = C\n");
+    site.doit();
+    EXPECT_EQ(site.file("/site/a.htm"),
+              crlf("<ol>\n<li> <a href=\"b.htm\">B</a>\n<li> <a href=\"c.htm\">C</a>\n\n</ol>\n"));
+}
+
+TEST(Lists, StyleTextHeadsTheToc) {
+    TestSite site;
+    RunState& st = site.st();
+    st.records.resize(3);
+    st.records[1].file = "a.htm";
+    st.records[1].title = "A";
+    st.records[2].file = "index.htm";
+    st.records[2].title = "Return to Start";
+    st.noindex = {0, 0, 0};
+    st.page_count = 1;
+    st.style_text = crlf("<style>\n.x {}\n</style>\n");
+    writetoc(st);
+    EXPECT_EQ(site.file("/site/_toc.txt"),
+              crlf("<style>\n.x {}\n</style>\n\n====================\n??1[a|A]\n"
+                   "====================\n!!9[a|A]\n====================\n"
+                   "<LI><A HREF=\"a.htm\">A</A></LI>\n====================\n"
+                   "<FORM name=\"selectone\"><SELECT onChange=\"window.open(this.options[this."
+                   "selectedIndex].value,'_top')\"><OPTION value=\"\">Choose one ...\n"
+                   "<option value=\"a.htm\">A\n</SELECT></FORM>\n====================\n"
+                   "<A HREF=\"a.htm\">A</A>\n"));
+}
+
+TEST(Lists, SitemapOfASiteWithoutPagesShowsTheStartPage) {
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt", "; nothing yet\n");
+    site.add("index.html", "old\n");
+    site.doit();
+    EXPECT_EQ(site.file("/site/_sitemap.txt"),
+              crlf("index.html\">Return to Start</A></LI>\n<ul class=\"sub\">\n</ul>\n"));
+    EXPECT_EQ(site.reporter.status_, "0 files written");
+}
+
+TEST(Lists, FirstPageIsInTheSitemapEvenWhenNoindex) {
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt", "@FILE = a\n@TITLE = A\n@NOINDEX\n@FILE = b\n@TITLE = B\n@NOINDEX\n");
+    site.doit();
+    EXPECT_EQ(site.file("/site/_sitemap.txt"),
+              crlf("a.htm\">A</A></LI>\n<ul class=\"sub\">\n</ul>\n"));
+}
+
+TEST(Lists, ParseStoppedEarlyListsTheEntriesReadBeforeTheStop) {
+    struct Case {
+        std::string pagelist, sitemap;
+    };
+    const Case cases[] = {
+        {"@FILE = a\n@TITLE = A\n@FILE = b\n@TITLE = B\n@DIR1 = /nowhere\n",
+         "a.htm\">A</A></LI>\n<ul class=\"sub\">\nb.htm\">B</A></LI>\n</ul>\n"},
+        {"@DIR1 = /nowhere\n@FILE = a\n@TITLE = A\n",
+         "index.htm\">Return to Start</A></LI>\n<ul class=\"sub\">\n</ul>\n"},
+    };
+    for (const Case& c : cases) {
+        TestSite site;
+        site.add("_template.txt", "<!--BODY HERE-->\n");
+        site.add("_html.txt", c.pagelist);
+        site.doit();
+        EXPECT_EQ(site.file("/site/_sitemap.txt"), crlf(c.sitemap)) << c.pagelist;
+        ASSERT_EQ(site.reporter.messages.size(), 1u) << c.pagelist;
+    }
+}
+
+TEST(Lists, ListsUseTheLastPassExtension) {
+    TestSite site;
+    site.fs.add_dir("/asp");
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt", "@ASP = /asp\n@FILE = a\n@TITLE = A\n@FILE = b.txt\n@TITLE = B\n");
+    site.doit();
+    EXPECT_EQ(site.file("/site/_sitemap.txt"),
+              crlf("a.asp\">A</A></LI>\n<ul class=\"sub\">\nb.txt\">B</A></LI>\n</ul>\n"));
+}
+
+// The site map of a page: this site's and each group site's fragments of their last build;
+// missing fragments are skipped, and the emptied marker line follows as an empty line.
+TEST(Lists, SitemapHereJoinsTheGroupSites) {
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt", "@FILE = map\n@TITLE = Map\n@NAKED\n<!--SiteMapHere-->\n");
+    site.add("_sitemap.txt", "index.htm\">Home</A></LI>\n<ul class=\"sub\">\n</ul>\n");
+    site.add("_group.txt", "press\n\nsub\nnews\nmissing\nPress\n");
+    site.add("sub/_sitemap.txt",
+             "index.htm\">Sub home</A></LI>\n<ul class=\"sub\">\nx.htm\">X</A></LI>\n</ul>\n");
+    site.doit();
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+    EXPECT_EQ(site.file("/site/map.htm"),
+              crlf("<ul class=\"sitemap\">\n"
+                   "<li><a href=\"index.htm\">Home</A></LI>\n<ul class=\"sub\">\n</ul>\n"
+                   "<li><a href=\"press\">Click for NEWS section</a>\n"
+                   "<li><a href=\"sub/index.htm\">Sub home</A></LI>\n<ul class=\"sub\">\n"
+                   "<li><a href=\"sub/x.htm\">X</A></LI>\n</ul>\n"
+                   "<li><a href=\"news\">Click for NEWS section</a>\n"
+                   "\n</ul>\n\n"));
+}
+
+TEST(Lists, SitemapHereOnAFirstBuildHasAnEmptyList) {
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt", "@FILE = map\n@TITLE = Map\n@NAKED\n<!--SITEMAPHERE-->\n");
+    site.doit();
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+    EXPECT_EQ(site.file("/site/map.htm"), crlf("<ul class=\"sitemap\">\n\n</ul>\n\n"));
+}
+
+TEST(Lists, UnwritableListIsReported) {
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt", "@FILE = a\n@TITLE = A\n");
+    site.fs.fail_writes_to("/site/_toc.txt");
+    site.doit();
+    EXPECT_EQ(site.reporter.messages, std::vector<std::string>{"Cannot write _toc.txt"});
+    EXPECT_NE(site.file("/site/_sitemap.txt"), "<missing>");
+}
+
+}  // namespace
+}  // namespace lom
