@@ -1,0 +1,1 @@
+<html><title>Order</title></html>

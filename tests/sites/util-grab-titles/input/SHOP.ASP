@@ -1,0 +1,2 @@
+<%@ Language=VBScript %>
+<html><head><title>Shop  &amp;  Basket</title></head></html>

@@ -1,0 +1,1 @@
+<html><head><title>News</title></head></html>
