@@ -13,19 +13,9 @@ using testing::crlf;
 using testing::TestSite;
 
 /// One page of a hand-made state, with a definition of every table.
-struct Order : ::testing::Test {
-    TestSite site;
-    RunState& st = site.st();
-
+struct Order : testing::LineFixture {
     void SetUp() override {
-        PageRecord start, dog;
-        start.file = "index.htm";
-        start.title = "Return to Start";
-        dog.file = "dog.htm";
-        dog.title = "Dogs";
-        st.records = {start, dog, start};
-        st.page_count = st.page_total = 1;
-        st.page_index = 1;
+        set_pages({testing::page_record("dog.htm", "Dogs")});
         st.page_title = "Dogs";
         auto& u = st.user_strings;
         u[kSnippet][1] = "<b>!1</b>";
@@ -34,12 +24,6 @@ struct Order : ::testing::Test {
         u[kGroup][1] = "both|group|none";
         u[kPercent][1] = "1904";
         u[kPair][1] = "<div>|</div>";
-    }
-
-    std::string expand(std::string_view text) {
-        st.line = text;
-        expandline(st);
-        return st.line;
     }
 };
 

@@ -8,26 +8,8 @@
 namespace lom {
 namespace {
 
-using testing::TestSite;
-
-PageRecord page(const char* file, const char* title) {
-    PageRecord r;
-    r.file = file;
-    r.title = title;
-    return r;
-}
-
-struct Media : ::testing::Test {
-    TestSite site;
-    RunState& st = site.st();
-
-    void SetUp() override {
-        st.records = {page("index.htm", "Return to Start"),
-                      page("dog.htm", "Dogs"),
-                      page("index.htm", "Return to Start")};
-        st.page_count = st.page_total = 1;
-        st.page_index = 1;
-    }
+struct Media : testing::LineFixture {
+    void SetUp() override { set_pages({testing::page_record("dog.htm", "Dogs")}); }
 
     void configure() {
         site.settings.set("media.mox", "http://mox.example.net/");
@@ -35,12 +17,6 @@ struct Media : ::testing::Test {
         site.settings.set("flash.download_page", "http://www.example.com/go/getflashplayer");
         site.settings.set("flash.codebase",
                           "http://download.example.com/pub/shockwave/cabs/flash/swflash.cab");
-    }
-
-    std::string expand(std::string_view text) {
-        st.line = text;
-        expandline(st);
-        return st.line;
     }
 };
 

@@ -8,28 +8,15 @@
 namespace lom {
 namespace {
 
-using testing::TestSite;
-
-PageRecord page(const char* file, const char* title) {
-    PageRecord r;
-    r.file = file;
-    r.title = title;
-    return r;
-}
+PageRecord page(const char* file, const char* title) { return testing::page_record(file, title); }
 
 /// Three pages; dog.htm (id dogid, group 0_1_3_2) is written unless a test says otherwise.
-struct Nav : ::testing::Test {
-    TestSite site;
-    RunState& st = site.st();
-
+struct Nav : testing::LineFixture {
     void SetUp() override {
         PageRecord dog = page("dog.htm", "Dogs");
         dog.id = "dogid";
         dog.group = "0_1_3_2";
-        st.records = {page("index.htm", "Return to Start"), page("index.htm", "Home"), dog,
-                      page("cat.htm", "Cats"),              page("index.htm", "Return to Start")};
-        st.page_count = st.page_total = 3;
-        st.page_index = 2;
+        set_pages({page("index.htm", "Home"), dog, page("cat.htm", "Cats")}, 2);
         auto& u = st.user_strings;
         u[kYesNo][1] = "<b>!2</b>|<a href=\"!1.htm\">!2</a>";
         u[kYesNo][3] = "only yes";
@@ -40,12 +27,6 @@ struct Nav : ::testing::Test {
         u[kGroup][4] = "??5[dog]|g|n";
         u[kAtAt][1] = "Maple";
         u[kAtAt][2] = "??1[dog|D]";
-    }
-
-    std::string expand(std::string_view text) {
-        st.line = text;
-        expandline(st);
-        return st.line;
     }
 };
 

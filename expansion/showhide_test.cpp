@@ -9,32 +9,8 @@
 namespace lom {
 namespace {
 
-using testing::TestSite;
-
-PageRecord page(const char* file, const char* title) {
-    PageRecord r;
-    r.file = file;
-    r.title = title;
-    return r;
-}
-
-struct Sections : ::testing::Test {
-    TestSite site;
-    RunState& st = site.st();
-
-    void SetUp() override {
-        st.records = {page("index.htm", "Return to Start"),
-                      page("dog.htm", "Dogs"),
-                      page("index.htm", "Return to Start")};
-        st.page_count = st.page_total = 1;
-        st.page_index = 1;
-    }
-
-    std::string expand(std::string_view text) {
-        st.line = text;
-        expandline(st);
-        return st.line;
-    }
+struct Sections : testing::LineFixture {
+    void SetUp() override { set_pages({testing::page_record("dog.htm", "Dogs")}); }
 };
 
 std::string section(const std::string& id, const std::string& label) {

@@ -8,28 +8,13 @@
 namespace lom {
 namespace {
 
-using testing::TestSite;
-
-PageRecord page(const char* file, const char* title) {
-    PageRecord r;
-    r.file = file;
-    r.title = title;
-    return r;
-}
+PageRecord page(const char* file, const char* title) { return testing::page_record(file, title); }
 
 /// Page 2 (dog.htm, "Dogs") of three, with the definitions of these tests.
-struct Lines : ::testing::Test {
-    TestSite site;
-    RunState& st = site.st();
-
+struct Lines : testing::LineFixture {
     void SetUp() override {
-        st.records = {page("index.htm", "Return to Start"),
-                      page("index.htm", "Home"),
-                      page("dog.htm", "Dogs"),
-                      page("cat.htm", "Cats"),
-                      page("index.htm", "Return to Start")};
-        st.page_count = st.page_total = 3;
-        st.page_index = 2;
+        set_pages({page("index.htm", "Home"), page("dog.htm", "Dogs"), page("cat.htm", "Cats")},
+                  2);
         st.page_title = "Dogs";
         auto& u = st.user_strings;
         u[kSnippet][1] = "<a href=\"!1\">!2</a>";
@@ -52,12 +37,6 @@ struct Lines : ::testing::Test {
         u[kPair][1] = "<div class=\"box\">|</div>";
         u[kPair][3] = "[[4 <p>|</p>";
         u[kPair][4] = "<section>!!1[x]|</section>";
-    }
-
-    std::string expand(std::string_view text) {
-        st.line = text;
-        expandline(st);
-        return st.line;
     }
 };
 

@@ -4,10 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
+
+#include <vector>
+
 #include "base/config.h"
 #include "base/filesystem.h"
 #include "base/reporter.h"
+#include "expansion/expandline.h"
 #include "generator/build.h"
+#include "generator/runstate.h"
 
 namespace lom::testing {
 
@@ -42,6 +48,35 @@ struct TestSite {
     CollectingReporter reporter;
     Settings settings;
     Build build;
+};
+
+inline PageRecord page_record(std::string file, std::string title) {
+    PageRecord r;
+    r.file = std::move(file);
+    r.title = std::move(title);
+    return r;
+}
+
+/// A run state set up by hand, for expanding single lines as on a page being written.
+struct LineFixture : ::testing::Test {
+    /// Makes `rows` the pages 1 to n, with the start page before and after them, and page
+    /// `current` the one being written.
+    void set_pages(std::vector<PageRecord> rows, int current = 1) {
+        st.records.clear();
+        st.records.push_back(page_record("index.htm", "Return to Start"));
+        for (PageRecord& r : rows) st.records.push_back(std::move(r));
+        st.records.push_back(page_record("index.htm", "Return to Start"));
+        st.page_count = st.page_total = static_cast<int>(st.records.size()) - 2;
+        st.page_index = current;
+    }
+    std::string expand(std::string_view text) {
+        st.line = text;
+        expandline(st);
+        return st.line;
+    }
+
+    TestSite site;
+    RunState& st = site.st();
 };
 
 }  // namespace lom::testing
