@@ -33,6 +33,10 @@ inline bool contains(std::string_view hay, std::string_view needle) {
 
 /// Replaces every non-overlapping occurrence, left to right, without rescanning inserted text.
 void replace_all(std::string& s, std::string_view from, std::string_view to);
+/// The same, building the result in `scratch` (whose buffer is then reused by the caller);
+/// false when there was nothing to replace.
+bool replace_all(std::string& s, std::string_view from, std::string_view to,
+                 std::string& scratch);
 /// The same with ASCII letters compared without case.
 void replace_all_ci(std::string& s, std::string_view from, std::string_view to);
 /// The same, building the result in `scratch` (whose buffer is then reused by the caller);

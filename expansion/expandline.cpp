@@ -94,6 +94,57 @@ constexpr VarRow kVariableNames[] = {
     {"@vfont", Var::kVfont},
 };
 
+// What a line holds of the characters and pairs that the macro families start with.
+enum : unsigned {
+    kMarkBangBang = 1u << 0,          // "!!"
+    kMarkDollarDollar = 1u << 1,      // "$$"
+    kMarkQuestionBang = 1u << 2,      // "?!"
+    kMarkQuestionQuestion = 1u << 3,  // "??"
+    kMarkAtAt = 1u << 4,          // "@@"
+    kMarkPercentPercent = 1u << 5,    // "%%"
+    kMarkAt = 1u << 6,            // "@"
+    kMarkBrace = 1u << 8,             // "{" or "}"
+};
+
+/// Which of the markers of the macro families the line holds.
+unsigned line_marks(const std::string& line) {
+    // strcspn finds the first character a marker can start with at the speed of memchr; an
+    // embedded NUL, where it stops as well, is stepped over.
+    static constexpr const char* kStarts = "!$?%@{}";
+    const char* s = line.c_str();
+    const std::size_t n = line.size();
+    std::size_t i = std::strcspn(s, kStarts);
+    while (i < n && s[i] == '\0') i += 1 + std::strcspn(s + i + 1, kStarts);
+    unsigned m = 0;
+    char prev = '\0';
+    for (; i < n; ++i) {
+        const char c = s[i];
+        switch (c) {
+            case '!':
+                if (prev == '!') m |= kMarkBangBang;
+                if (prev == '?') m |= kMarkQuestionBang;
+                break;
+            case '$':
+                if (prev == '$') m |= kMarkDollarDollar;
+                break;
+            case '?':
+                if (prev == '?') m |= kMarkQuestionQuestion;
+                break;
+            case '@':
+                m |= prev == '@' ? kMarkAt | kMarkAtAt : kMarkAt;
+                break;
+            case '%':
+                if (prev == '%') m |= kMarkPercentPercent;
+                break;
+            case '{':
+            case '}': m |= kMarkBrace; break;
+            default: break;
+        }
+        prev = c;
+    }
+    return m;
+}
+
 /// Replaces every occurrence of name from the first one, at `first`, on; without case.
 void replace_from(std::string& line, std::size_t first, std::string_view name,
                   std::string_view value, std::string& out) {
@@ -135,46 +186,54 @@ const PageRecord& row_or_empty(const RunState& st, int row) {
                                                                          : kEmpty;
 }
 
-std::string value_of(const RunState& st, Var var) {
+/// The value of a row: a view of the run state where the value is stored there, else of
+/// `buf`, which it is made in.
+std::string_view value_view(const RunState& st, Var var, std::string& buf) {
     const int pi = st.page_index;
     const PageRecord& cur = row_or_empty(st, pi);
     switch (var) {
         case Var::kVar1: return cur.var1;
         case Var::kVar2: return cur.var2;
         case Var::kPf:
-            return "?d=" + st.this_dir + "&f=" + cur.file + "&t=" + spaceencode(st.page_title);
+            buf = "?d=" + st.this_dir + "&f=" + cur.file + "&t=" + spaceencode(st.page_title);
+            return buf;
         case Var::kTitle: return st.page_title;
         case Var::kRoot: return st.root_value;
-        case Var::kQtitle: return quotetitle(st.page_title);
+        case Var::kQtitle: return buf = quotetitle(st.page_title);
         case Var::kStriptitle: return st.quoted_title;
         case Var::kKeywords: return st.title_keywords;
         case Var::kFile: return st.output_stem;
         case Var::kPrevtitle: return row_or_empty(st, pi - 1).title;
         case Var::kNexttitle: return row_or_empty(st, pi + 1).title;
-        case Var::kPrevno: return filestem(row_or_empty(st, pi - 1).file);
-        case Var::kNextno: return filestem(row_or_empty(st, pi + 1).file);
+        case Var::kPrevno: return buf = filestem(row_or_empty(st, pi - 1).file);
+        case Var::kNextno: return buf = filestem(row_or_empty(st, pi + 1).file);
         case Var::kThistitle: return cur.title;
         case Var::kThisstrip: return st.output_base;
         case Var::kThisdir: return st.this_dir;
-        case Var::kPrev: return stripdots(row_or_empty(st, pi - 1).file);
+        case Var::kPrev: return buf = stripdots(row_or_empty(st, pi - 1).file);
         case Var::kThis: return cur.file;
-        case Var::kSitethis: return sitepath(cur.file);
-        case Var::kNext: return stripdots(row_or_empty(st, pi + 1).file);
+        case Var::kSitethis: return buf = sitepath(cur.file);
+        case Var::kNext: return buf = stripdots(row_or_empty(st, pi + 1).file);
         case Var::kHtmasp:
         case Var::kAsphtm: return st.ext_word;
         case Var::kToday: return st.env.today;
-        case Var::kDatetime: return datetime_text(now());
+        case Var::kDatetime: return buf = datetime_text(now());
         case Var::kYear: return st.env.year;
-        case Var::kXofyXm: return std::to_string(pi - 1);
-        case Var::kXofyYm: return std::to_string(st.page_count - 1);
-        case Var::kXofyX: return std::to_string(pi);
-        case Var::kXofyY: return std::to_string(st.page_count);
+        case Var::kXofyXm: return buf = std::to_string(pi - 1);
+        case Var::kXofyYm: return buf = std::to_string(st.page_count - 1);
+        case Var::kXofyX: return buf = std::to_string(pi);
+        case Var::kXofyY: return buf = std::to_string(st.page_count);
         case Var::kFont: return "<font face=\"geneva,arial,helvetica,helv\" size=\"2\">";
         case Var::kStyle: return "<style type=\"text/css\">";
-        case Var::kPrintclose: return std::string(kPrintCloseBar);
+        case Var::kPrintclose: return kPrintCloseBar;
         case Var::kVfont: return "<font face=\"verdana,geneva,arial,helvetica,helv\" size=\"1\">";
     }
     return {};
+}
+
+std::string value_of(const RunState& st, Var var) {
+    std::string buf;
+    return std::string(value_view(st, var, buf));
 }
 
 /// Which pairs of characters follow an "@" in the line: a row can only match where its own
@@ -203,39 +262,140 @@ private:
 };
 
 constexpr auto kVariables = with_hashes();
+static_assert(kVariables[static_cast<std::size_t>(Var::kStyle)].name == "<style>",
+              "the rows stand in the order of Var");
 
-void builtin_variables(RunState& st) {
+/// The longest name of the variable table.
+constexpr std::size_t kLongestName = 11;
+
+/// For each upper-cased second character, the rows whose name has it, in table order.
+struct RowsByLetter {
+    std::array<std::array<unsigned char, 8>, 128> rows{};
+    std::array<unsigned char, 128> count{};
+};
+
+constexpr RowsByLetter rows_by_letter() {
+    RowsByLetter t{};
+    for (std::size_t i = 0; i < kVariables.size(); ++i) {
+        if (kVariables[i].name[0] != '@') continue;
+        const auto c = static_cast<unsigned char>(ascii_upper(kVariables[i].name[1]));
+        t.rows[c][t.count[c]++] = static_cast<unsigned char>(i);
+    }
+    return t;
+}
+
+constexpr RowsByLetter kRowsByLetter = rows_by_letter();
+
+/// The first row of the table whose "@" name stands at `p`, or null.
+const VarRow* row_at(std::string_view line, std::size_t p) {
+    if (p + 1 >= line.size()) return nullptr;
+    const auto c = static_cast<unsigned char>(ascii_upper(line[p + 1]));
+    if (c >= 128) return nullptr;
+    const std::string_view rest = line.substr(p);
+    for (unsigned i = 0; i < kRowsByLetter.count[c]; ++i) {
+        const VarRow& row = kVariables[kRowsByLetter.rows[c][i]];
+        if (starts_with_ci(rest, row.name)) return &row;
+    }
+    return nullptr;
+}
+
+bool has_marker(std::string_view text) { return text.find_first_of("@<") != std::string::npos; }
+
+/// True when the text is the beginning of a name of the table (but not a whole one).
+bool begins_a_name(std::string_view text) {
+    if (text.size() >= kLongestName) return false;
+    for (const VarRow& row : kVariables) {
+        if (row.name.size() > text.size() && starts_with_ci(row.name, text)) return true;
+    }
+    return false;
+}
+
+/// True when text just before `p`, from a "@" or "<" that no replacement took, begins a name
+/// that a value put in at `p` could complete.
+bool name_begins_before(std::string_view line, std::size_t from, std::size_t p) {
+    const std::size_t lo = p - from < kLongestName ? from : p - kLongestName + 1;
+    for (std::size_t q = p; q-- > lo;) {
+        if (line[q] == '@' || line[q] == '<') return begins_a_name(line.substr(q, p - q));
+    }
+    return false;
+}
+
+enum class OnePass { kNothing, kReplaced, kUndecided };
+
+/// Step 18 in one walk over the line. Row by row, each row replaces all of its names before
+/// the next row looks, so a value can bring in names for the later rows, and a name can be
+/// made of text before a value and the value itself. Where neither can happen (no value
+/// holds an "@" or a "<", and no "@" or "<" just before a value begins a name), every name
+/// is replaced by its first row in table order, which is what the walk does; otherwise it
+/// leaves the line alone and says so.
+OnePass builtins_in_one_pass(RunState& st) {
+    const std::string& line = st.line;
+    std::string& out = st.scratch;
+    out.clear();
+    std::size_t done = 0;  // the line is copied to `out` up to here
+    bool any = false;
+    std::string buf;
+    const VarRow& style = kVariables[static_cast<std::size_t>(Var::kStyle)];
+    std::size_t next_at = line.find('@');
+    std::size_t next_style = find_ci(line, style.name);
+    while (next_at != std::string::npos || next_style != std::string::npos) {
+        const std::size_t p = std::min(next_at, next_style);
+        const VarRow* row = p == next_style ? &style : row_at(line, p);
+        std::size_t resume = p + 1;
+        if (row != nullptr) {
+            if (name_begins_before(line, done, p)) return OnePass::kUndecided;
+            const std::string_view value = value_view(st, row->var, buf);
+            if (has_marker(value)) return OnePass::kUndecided;
+            out.append(line, done, p - done);
+            out.append(value);
+            done = resume = p + row->name.size();
+            any = true;
+        }
+        if (next_at < resume) next_at = line.find('@', resume);
+        if (next_style < resume) next_style = find_ci(line, style.name, resume);
+    }
+    if (!any) return OnePass::kNothing;
+    out.append(line, done, std::string::npos);
+    st.line.swap(out);
+    return OnePass::kReplaced;
+}
+
+}  // namespace
+
+bool replace_builtins_by_row(RunState& st) {
     std::string& line = st.line;
+    bool replaced = false;
     const bool has_lt = std::memchr(line.data(), '<', line.size()) != nullptr;
     AtPairs pairs(line);
-    if (pairs.empty()) {
-        // Without "@" only "<style>" can match.
-        if (has_lt && find_ci(line, "<style>") != std::string::npos) {
-            replace_all_ci(line, "<style>", value_of(st, Var::kStyle), st.scratch);
-            pairs.fill(line);
-        }
-        if (pairs.empty()) return;
-    }
     for (const VarRow& row : kVariables) {
         if (row.name[0] == '@' ? !pairs.may_match(row.hash) : !has_lt) continue;
         // The value is made only for a row that is there.
         const std::size_t first = find_ci(line, row.name);
         if (first == std::string::npos) continue;
         replace_from(line, first, row.name, value_of(st, row.var), st.scratch);
+        replaced = true;
         // The value may bring in "@" words of its own, which the later rows replace.
         pairs.fill(line);
     }
+    return replaced;
 }
 
-/// "{}" becomes "|", then "{{" becomes "[", then "}}" becomes "]".
-void bracket_conversions(std::string& line) {
-    if (std::memchr(line.data(), '{', line.size()) == nullptr &&
-        std::memchr(line.data(), '}', line.size()) == nullptr) {
-        return;
+bool replace_builtins(RunState& st) {
+    switch (builtins_in_one_pass(st)) {
+        case OnePass::kNothing: return false;
+        case OnePass::kReplaced: return true;
+        case OnePass::kUndecided: break;
     }
-    replace_all(line, "{}", "|");
-    replace_all(line, "{{", "[");
-    replace_all(line, "}}", "]");
+    return replace_builtins_by_row(st);
+}
+
+namespace {
+
+/// "{}" becomes "|", then "{{" becomes "[", then "}}" becomes "]".
+void bracket_conversions(std::string& line, std::string& scratch) {
+    replace_all(line, "{}", "|", scratch);
+    replace_all(line, "{{", "[", scratch);
+    replace_all(line, "}}", "]", scratch);
 }
 
 void selected_option(RunState& st) {
@@ -282,13 +442,29 @@ void expandline(RunState& st) {
         sitemaphere(st);
         return;
     }
-    if (!expand_pairs_and_snippets(st)) return;
-    expand_server_directives(st);
-    expand_links_and_strings(st);
-    builtin_variables(st);
+    // Each family runs only where its marker stands in the line; one scan finds them all, and
+    // a family that ran scans the line again for the families after it.
+    unsigned m = line_marks(line);
+    if ((m & (kMarkBangBang | kMarkDollarDollar)) != 0 || line.compare(0, 2, "[[") == 0 ||
+        line == "]]") {
+        if (!expand_pairs_and_snippets(st)) return;
+        m = line_marks(line);
+    }
+    if (line[0] == '@') {
+        expand_server_directives(st);
+        m = line_marks(line);
+    }
+    if ((m & (kMarkBangBang | kMarkQuestionBang | kMarkQuestionQuestion | kMarkAtAt | kMarkPercentPercent)) != 0) {
+        expand_links_and_strings(st);
+        m = line_marks(line);
+    }
+    if (replace_builtins(st)) m = line_marks(line);
     selected_option(st);
-    expand_late_popups(st);
-    bracket_conversions(line);
+    if ((m & kMarkBangBang) != 0) {
+        expand_late_popups(st);
+        m = line_marks(line);
+    }
+    if ((m & kMarkBrace) != 0) bracket_conversions(line, st.scratch);
 }
 
 }  // namespace lom

@@ -12,6 +12,10 @@ struct RunState;
 void expandline(RunState& st);
 /// Shows the message unless a macro error was shown since the last run reset.
 void reportonce(RunState& st, std::string_view text);
+/// Step 18: the built-in variables of the current line; true when something was replaced.
+bool replace_builtins(RunState& st);
+/// The same done plainly, one table row after the other: the reference of the fast form.
+bool replace_builtins_by_row(RunState& st);
 /// Replaces every occurrence of name in the line by value, without regard to case.
 void replacevar(std::string& line, std::string_view name, std::string_view value);
 

@@ -117,6 +117,45 @@ TEST(ExpandLine, PassPrefixesInTheAspPass) {
     EXPECT_EQ(site.file("/site/out/a.asp"), testing::crlf("<!--BODY HERE-->\n<p>x</p>\n\nz\n"));
 }
 
+// The one-walk form of the variable step must give what the plain row-by-row form gives, also
+// where values bring in names or names are made of text and values.
+TEST(ReplaceBuiltins, OneWalkEqualsRowByRow) {
+    const char* tokens[] = {"@TITLE", "@title", "@TI", "TLE", "@THIS", "@THISTITLE", "@PREV",
+                            "@PREVTITLE", "@NEXTNO", "@VAR1", "@VAR2", "<style>", "<sty",
+                            "le>", "<p>", "@", "@@", "x", " ", "@XOFY_X-", "@XOFY_X", "-",
+                            "@FILE", "NAME", "@font", "@vfont", "@FONT", "<", "@ROOT", "S"};
+    const char* values[] = {"", "plain", "@TI", "TLE", "<sty", "le>", "@TITLE", "<i>x</i>",
+                            "@", "@@1", "a<style>b"};
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        TestSite site;
+        RunState& st = site.st();
+        st.records = {testing::page_record("index.htm", "Return to Start"),
+                      testing::page_record("a.htm", values[next(11)]),
+                      testing::page_record("b.htm", "B")};
+        st.records[1].var1 = values[next(11)];
+        st.records[1].var2 = values[next(11)];
+        st.page_count = st.page_total = 1;
+        st.page_index = 1;
+        st.page_title = values[next(11)];
+        st.root_value = values[next(11)];
+        std::string line;
+        const unsigned n = 1 + next(8);
+        for (unsigned i = 0; i < n; ++i) line += tokens[next(std::size(tokens))];
+        st.line = line;
+        replace_builtins_by_row(st);
+        const std::string want = st.line;
+        st.line = line;
+        replace_builtins(st);
+        ASSERT_EQ(st.line, want) << "line: " << line << " title: " << st.page_title
+                                 << " var1: " << st.records[1].var1;
+    }
+}
+
 TEST(ReportOnce, OneMessageUntilTheNextReset) {
     TestSite site;
     RunState& st = site.st();
