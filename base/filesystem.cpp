@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 
 namespace lom {
 
@@ -87,9 +86,8 @@ bool write_all(int fd, std::string_view bytes) {
 
 WriteResult RealFileSystem::write(const std::string& path, std::string_view bytes) {
     if (path.empty()) return WriteResult::kFailed;
-    if (same_bytes(path, bytes)) return WriteResult::kUnchanged;
     // A new file replaces nothing: it is written in place, and removed again if the write
-    // fails, which saves the rename on a first build.
+    // fails. Trying that first costs a first build no more calls than a plain write.
     int direct = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (direct >= 0) {
         bool ok = write_all(direct, bytes);
@@ -99,18 +97,13 @@ WriteResult RealFileSystem::write(const std::string& path, std::string_view byte
         return WriteResult::kFailed;
     }
     if (errno != EEXIST) return WriteResult::kFailed;
+    if (same_bytes(path, bytes)) return WriteResult::kUnchanged;
     // The temporary file sits beside the target so that the rename stays on one file system.
-    static std::mt19937 rng{std::random_device{}()};
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        tmp = path + ".lomtmp" + std::to_string(rng() % 1000000);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return WriteResult::kFailed;
-    }
+    std::string tmp = path + ".lomtmpXXXXXX";
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) return WriteResult::kFailed;
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644);
     bool ok = write_all(fd, bytes);
     ok = (::close(fd) == 0) && ok;
     if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {

@@ -267,6 +267,8 @@ static_assert(kVariables[static_cast<std::size_t>(Var::kStyle)].name == "<style>
 
 /// The longest name of the variable table.
 constexpr std::size_t kLongestName = 11;
+/// How many template line plans a build keeps at the most.
+constexpr std::size_t kMaxKeptPlans = 4096;
 
 /// For each upper-cased second character, the rows whose name has it, in table order.
 struct RowsByLetter {
@@ -320,22 +322,17 @@ bool name_begins_before(std::string_view line, std::size_t from, std::size_t p) 
     return false;
 }
 
-enum class OnePass { kNothing, kReplaced, kUndecided };
-
-/// Step 18 in one walk over the line. Row by row, each row replaces all of its names before
-/// the next row looks, so a value can bring in names for the later rows, and a name can be
-/// made of text before a value and the value itself. Where neither can happen (no value
-/// holds an "@" or a "<", and no "@" or "<" just before a value begins a name), every name
-/// is replaced by its first row in table order, which is what the walk does; otherwise it
-/// leaves the line alone and says so.
-OnePass builtins_in_one_pass(RunState& st) {
-    const std::string& line = st.line;
-    std::string& out = st.scratch;
-    out.clear();
-    std::size_t done = 0;  // the line is copied to `out` up to here
-    bool any = false;
-    std::string buf;
+/// Cuts a line into text and the names of the table. Row by row, each row replaces all of its
+/// names before the next row looks, so a value can bring in names for the later rows, and a
+/// name can be made of text before a value and the value itself. Where neither can happen,
+/// every name is replaced by its first row in table order; the plan says where those are,
+/// and whether text before a value begins a name (then the line is done row by row).
+void make_plan(std::string_view line, VarPlan& plan) {
+    plan.pieces.clear();
+    plan.walkable = true;
+    plan.any = false;
     const VarRow& style = kVariables[static_cast<std::size_t>(Var::kStyle)];
+    std::size_t done = 0;
     std::size_t next_at = line.find('@');
     std::size_t next_style = find_ci(line, style.name);
     while (next_at != std::string::npos || next_style != std::string::npos) {
@@ -343,21 +340,60 @@ OnePass builtins_in_one_pass(RunState& st) {
         const VarRow* row = p == next_style ? &style : row_at(line, p);
         std::size_t resume = p + 1;
         if (row != nullptr) {
-            if (name_begins_before(line, done, p)) return OnePass::kUndecided;
-            const std::string_view value = value_view(st, row->var, buf);
-            if (has_marker(value)) return OnePass::kUndecided;
-            out.append(line, done, p - done);
-            out.append(value);
+            if (name_begins_before(line, done, p)) {
+                plan.walkable = false;
+                return;
+            }
+            plan.pieces.push_back({static_cast<std::uint32_t>(done),
+                                   static_cast<std::uint32_t>(p),
+                                   static_cast<int>(row - kVariables.data())});
             done = resume = p + row->name.size();
-            any = true;
+            plan.any = true;
         }
         if (next_at < resume) next_at = line.find('@', resume);
         if (next_style < resume) next_style = find_ci(line, style.name, resume);
     }
-    if (!any) return OnePass::kNothing;
-    out.append(line, done, std::string::npos);
+    plan.pieces.push_back({static_cast<std::uint32_t>(done),
+                           static_cast<std::uint32_t>(line.size()), -1});
+}
+
+enum class OnePass { kNothing, kReplaced, kUndecided };
+
+/// Puts the values in along the plan; undecided when a value holds an "@" or a "<", which
+/// the later rows would look at.
+OnePass apply_plan(RunState& st, const VarPlan& plan) {
+    if (!plan.walkable) return OnePass::kUndecided;
+    if (!plan.any) return OnePass::kNothing;
+    const std::string& line = st.line;
+    std::string& out = st.scratch;
+    out.clear();
+    std::string buf;
+    for (const VarPiece& piece : plan.pieces) {
+        out.append(line, piece.begin, piece.end - piece.begin);
+        if (piece.row < 0) continue;
+        const std::string_view value =
+            value_view(st, kVariables[static_cast<std::size_t>(piece.row)].var, buf);
+        if (has_marker(value)) return OnePass::kUndecided;
+        out.append(value);
+    }
     st.line.swap(out);
     return OnePass::kReplaced;
+}
+
+OnePass builtins_in_one_pass(RunState& st) {
+    VarPlans& plans = st.var_plans;
+    if (!plans.template_line) {
+        make_plan(st.line, plans.scratch);
+        return apply_plan(st, plans.scratch);
+    }
+    // Template lines come back on every page, mostly as they were: their plan is kept.
+    auto it = plans.by_line.find(st.line);
+    if (it == plans.by_line.end()) {
+        if (plans.by_line.size() >= kMaxKeptPlans) plans.by_line.clear();
+        it = plans.by_line.emplace(st.line, VarPlan()).first;
+        make_plan(st.line, it->second);
+    }
+    return apply_plan(st, it->second);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ void dobuild(RunState& st) {
     getthisdir(st);
     // A pair opened in one site must not close in the next site of a group batch.
     st.macros.pending_after.clear();
+    st.var_plans.by_line.clear();
 
     st.ext_word = "htm";
     run_pass(st);

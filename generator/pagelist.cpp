@@ -1,5 +1,7 @@
 #include "generator/pagelist.h"
 
+#include <algorithm>
+
 #include "base/filesystem.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -168,6 +170,10 @@ void readpagelist(RunState& st) {
         showmsg(st, "Oops! " + st.input_file + " doesn't exist!");
         return;
     }
+    // One slot a line (include files may add more); growing the array as it fills would move
+    // every line read so far, again and again.
+    st.pagelist.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
+                        1);
     PageListReader reader(st);
     if (reader.read_main(st.input_file, bytes) == Read::kStop) st.pagelist.clear();
 }
@@ -287,6 +293,8 @@ void parsepagelist(RunState& st) {
     st.noindex.assign(1, 0);
     st.body_lines.clear();
     st.body_begin.assign(1, 0);
+    // Every line, plus an end marker for each page entry and the head.
+    st.body_lines.reserve(st.pagelist.size() + kMaxPages + 1);
 
     for (StoredLine& stored : st.pagelist) {
         st.line = std::move(stored.text);

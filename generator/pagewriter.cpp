@@ -227,8 +227,6 @@ void pagebottom(RunState& st) {
     st.origin = {};
     if (st.env.fs->write(st.output_path, st.page_out) == WriteResult::kFailed) {
         showmsg(st, "Cannot write the page file " + st.output_path);
-    } else {
-        ++st.files_written;
     }
 }
 

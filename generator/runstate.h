@@ -11,6 +11,7 @@
 #include "base/reporter.h"
 #include "blocks/block_state.h"
 #include "expansion/macro_state.h"
+#include "expansion/varplan.h"
 
 namespace lom {
 
@@ -102,12 +103,12 @@ struct RunState {
     /// Bytes of the page file being written; it reaches the disk when the page is closed.
     std::string page_out;
     bool page_open = false;
-    int files_written = 0;
 
     /// A buffer that text replacements build into, so that a line costs no allocation.
     std::string scratch;
 
     MacroState macros;
+    VarPlans var_plans;
     BlockState blocks;
 
     /// Interned file names for Origin.

@@ -55,7 +55,9 @@ void templateline(RunState& st) {
         return;
     }
     if (line.empty()) return;
+    st.var_plans.template_line = true;
     expandline(st);
+    st.var_plans.template_line = false;
     if (!line.empty()) st.write_line(line);
 }
 
