@@ -60,8 +60,8 @@ void resetrun(RunState& st) {
     st.pagelist.clear();
     st.records.clear();
     st.noindex.clear();
-    st.body_lines.clear();
     st.body_begin.clear();
+    st.body_size.clear();
     for (auto& table : st.user_strings) {
         for (auto& slot : table) slot.clear();
     }

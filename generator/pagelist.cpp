@@ -277,8 +277,6 @@ bool set_directory(RunState& st, const Origin& origin, std::size_t value_pos, bo
     return true;
 }
 
-void push_end_marker(RunState& st) { st.body_lines.push_back({std::string(kEndMarker), {}}); }
-
 }  // namespace
 
 void parsepagelist(RunState& st) {
@@ -291,12 +289,13 @@ void parsepagelist(RunState& st) {
     st.records.clear();
     st.records.emplace_back();
     st.noindex.assign(1, 0);
-    st.body_lines.clear();
     st.body_begin.assign(1, 0);
-    // Every line, plus an end marker for each page entry and the head.
-    st.body_lines.reserve(st.pagelist.size() + kMaxPages + 1);
+    st.body_size.assign(1, 0);
 
-    for (StoredLine& stored : st.pagelist) {
+    // The lines stay where they are: a page body is a range of the array, and a directive's
+    // line is emptied in place.
+    for (std::size_t i = 0; i < st.pagelist.size(); ++i) {
+        StoredLine& stored = st.pagelist[i];
         st.line = std::move(stored.text);
         const Origin origin = stored.origin;
         ++st.line_index;
@@ -333,8 +332,9 @@ void parsepagelist(RunState& st) {
                 if (!parser_known_extension(line)) row.file += ext;
                 st.records.push_back(std::move(row));
                 st.noindex.push_back(0);
-                push_end_marker(st);
-                st.body_begin.push_back(st.body_lines.size());
+                st.body_size.back() = static_cast<std::uint32_t>(st.line_index - 1);
+                st.body_begin.push_back(static_cast<std::uint32_t>(i));
+                st.body_size.push_back(0);
                 ++st.page_index;
                 st.line_index = 1;
             }
@@ -347,11 +347,11 @@ void parsepagelist(RunState& st) {
                        "limit!");
             return;
         }
-        st.body_lines.push_back({std::move(line), origin, stored.verbatim});
+        stored.text = std::move(line);
     }
 
+    st.body_size.back() = static_cast<std::uint32_t>(st.line_index);
     ++st.line_index;
-    push_end_marker(st);
     st.page_total = st.page_index;
 
     FileSystem& fs = *st.env.fs;

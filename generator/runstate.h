@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -93,10 +94,9 @@ struct RunState {
     std::vector<StoredLine> pagelist;  ///< the page-list line array, slot s at index s - 1
     std::vector<PageRecord> records;   ///< rows 0 to page total + 1
     std::vector<char> noindex;         ///< per row
-    /// Page bodies: page k's slot s is body_lines[body_begin[k] + s - 1]; each ends with the
-    /// end marker.
-    std::vector<StoredLine> body_lines;
-    std::vector<std::size_t> body_begin;
+    /// Page bodies, as ranges of the page-list line array: page k (0 = the head) is the
+    /// body_size[k] lines from slot body_begin[k] on, the end marker after them.
+    std::vector<std::uint32_t> body_begin, body_size;
     std::array<std::array<std::string, 10>, kTableCount> user_strings;
     std::vector<StoredLine> template_top, template_bottom;
 
@@ -114,10 +114,12 @@ struct RunState {
     /// Interned file names for Origin.
     const std::string* intern_file(std::string_view name);
 
-    /// Slot s (1-based) of page k's body.
+    /// Slot s (1-based) of page k's body; the slot after its last line holds the end marker.
     const StoredLine& body_slot(int page, int slot) const {
-        return body_lines[body_begin[static_cast<std::size_t>(page)] +
-                          static_cast<std::size_t>(slot) - 1];
+        static const StoredLine kEndLine{std::string(kEndMarker), {}, false};
+        const auto k = static_cast<std::size_t>(page);
+        const auto s = static_cast<std::uint32_t>(slot);
+        return s <= body_size[k] ? pagelist[body_begin[k] + s - 1] : kEndLine;
     }
     const PageRecord& record(int row) const { return records[static_cast<std::size_t>(row)]; }
 
