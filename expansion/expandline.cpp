@@ -301,7 +301,13 @@ const VarRow* row_at(std::string_view line, std::size_t p) {
     return nullptr;
 }
 
-bool has_marker(std::string_view text) { return text.find_first_of("@<") != std::string::npos; }
+bool has_marker(std::string_view text) {
+    // Values are short; find_first_of would call memchr for every character.
+    for (char c : text) {
+        if (c == '@' || c == '<') return true;
+    }
+    return false;
+}
 
 /// True when the text is the beginning of a name of the table (but not a whole one).
 bool begins_a_name(std::string_view text) {
