@@ -13,7 +13,7 @@ class FileSystem;
 /// `$LOM_HOME`, else `$XDG_CONFIG_HOME/lom`, else `~/.config/lom`; ends with "/".
 std::string config_dir();
 
-/// Settings the spec leaves open (media servers, mail sender, ...). Lines are `key = value`;
+/// Settings of the site-independent endpoints (media servers, mail sender, ...): `key = value`
 /// ";" and "#" begin comments; keys compare without case.
 class Settings {
 public:

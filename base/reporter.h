@@ -16,7 +16,7 @@ struct Origin {
 class Reporter {
 public:
     virtual ~Reporter() = default;
-    /// A message for the user (the spec's modal box); origin may be null.
+    /// A message for the user (a modal box in the desktop program); origin may be null.
     virtual void message(const Origin* origin, std::string_view text) = 0;
     /// The status line (Label2).
     virtual void status(std::string_view text) { (void)text; }

@@ -44,7 +44,7 @@ void replace_all_ci(std::string& s, std::string_view from, std::string_view to);
 bool replace_all_ci(std::string& s, std::string_view from, std::string_view to,
                     std::string& scratch);
 
-/// Drops leading and trailing blanks (the spec's Trim: spaces only).
+/// Drops leading and trailing blanks (spaces only, not tabs).
 std::string_view trim(std::string_view s);
 
 /// The text from 1-based character position `pos` on (empty when past the end).
