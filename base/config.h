@@ -13,8 +13,8 @@ class FileSystem;
 /// `$LOM_HOME`, else `$XDG_CONFIG_HOME/lom`, else `~/.config/lom`; ends with "/".
 std::string config_dir();
 
-/// Settings of the site-independent endpoints (media servers, mail sender, ...): `key = value`
-/// ";" and "#" begin comments; keys compare without case.
+/// Settings of the site-independent endpoints (media servers, mail sender, ...). Lines are
+/// `key = value`; ";" and "#" begin comments; keys compare without case.
 class Settings {
 public:
     Settings() = default;
