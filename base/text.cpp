@@ -129,7 +129,7 @@ std::string quoted(std::string_view s) {
     return out;
 }
 
-bool LineReader::next(std::string& line) {
+bool LineReader::next(std::string_view& line) {
     if (pos_ >= text_.size()) return false;
     if (!lf_known_ || (next_lf_ != std::string_view::npos && next_lf_ < pos_)) {
         next_lf_ = text_.find('\n', pos_);
@@ -141,13 +141,20 @@ bool LineReader::next(std::string& line) {
     const std::size_t end =
         cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text_.data())
                       : limit;
-    line.assign(base, end - pos_);
+    line = text_.substr(pos_, end - pos_);
     pos_ = end;
     if (pos_ < text_.size()) {
         if (text_[pos_] == '\r' && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n') ++pos_;
         ++pos_;
     }
     ++line_number_;
+    return true;
+}
+
+bool LineReader::next(std::string& line) {
+    std::string_view view;
+    if (!next(view)) return false;
+    line.assign(view);
     return true;
 }
 

@@ -65,6 +65,8 @@ public:
     explicit LineReader(std::string_view text) : text_(text) {}
     /// Reads the next line into `line`; false at the end of the text.
     bool next(std::string& line);
+    /// The same as a view of the text, which must outlive it.
+    bool next(std::string_view& line);
     /// Number of the line last read (1-based).
     int line_number() const { return line_number_; }
     bool at_end() const { return pos_ >= text_.size(); }

@@ -24,8 +24,8 @@ inline ReadResult read_blocks(TestSite& site, std::string_view pagelist) {
     site.reporter.messages.clear();
     readpagelist(site.st());
     ReadResult r;
-    for (const StoredLine& s : site.st().pagelist) {
-        r.lines.push_back(s.text);
+    for (const PageLine& s : site.st().pagelist) {
+        r.lines.emplace_back(s.text);
         r.verbatim.push_back(s.verbatim);
     }
     r.messages = site.reporter.messages;

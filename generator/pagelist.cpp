@@ -37,7 +37,8 @@ bool is_new_year(std::string_view line) { return starts_with_ci(line, "@@EOY"); 
 
 enum class Read { kGoOn, kStop };
 
-/// Reads one file's lines into the page-list line array.
+/// Reads one file's lines into the page-list line array. Lines are views of the file's
+/// bytes; only a line the reader changes gets a text of its own.
 class PageListReader {
 public:
     explicit PageListReader(RunState& st) : st_(st) {}
@@ -45,7 +46,7 @@ public:
     Read read_main(const std::string& name, std::string_view text) {
         LineReader in(text);
         const std::string* file = st_.intern_file(name);
-        std::string& line = st_.line;
+        std::string_view line;
         while (in.next(line)) {
             Origin origin{file, in.line_number()};
             if (is_skip_start(line)) {
@@ -57,44 +58,53 @@ public:
                     while (in.next(line) && !is_new_year(line)) {
                     }
                 }
-                line.clear();
+                line = {};
             }
             if (!line.empty() && line[0] == ';') continue;
-            std::string mark;
+            std::string_view mark;
             if (starts_with_ci(line, "ASP:++") || starts_with_ci(line, "HTM:++")) {
-                mark = to_upper(std::string_view(line).substr(0, 4));
-                line.erase(0, 4);
+                mark = starts_with_ci(line, "ASP:") ? "ASP:" : "HTM:";
+                line.remove_prefix(4);
             } else if (starts_with_ci(line, "DIR1:++")) {
                 mark = "DIR1:";
-                line.erase(0, 5);
+                line.remove_prefix(5);
             }
             if (line.compare(0, 2, "++") != 0) {
                 if (!count_line(origin)) return Read::kStop;
-                st_.line_verbatim = false;
-                if (line.find("<kq") != std::string::npos) {
-                    st_.origin = origin;
-                    scanblocks(st_, in);
-                    st_.origin = {};
+                if (line.find("<kq") == std::string_view::npos) {
+                    st_.pagelist.push_back({line, origin, false});
+                    continue;
                 }
-                st_.pagelist.push_back({std::move(line), origin, st_.line_verbatim});
+                // The block scanner reads on through the file and leaves the block in the
+                // current line.
+                st_.line.assign(line);
+                st_.line_verbatim = false;
+                st_.origin = origin;
+                scanblocks(st_, in);
+                st_.origin = {};
+                st_.pagelist.push_back({keep(std::move(st_.line)), origin, st_.line_verbatim});
                 st_.line_verbatim = false;
                 continue;
             }
-            std::string inc = native_path(std::string_view(line).substr(2));
+            std::string inc = native_path(line.substr(2));
             std::string bytes;
             if (!st_.env.fs->is_file(inc) || !st_.env.fs->read(inc, bytes)) {
-                showmsg_at(st_, origin, "File " + line.substr(2) + " not found... aborting");
+                showmsg_at(st_, origin,
+                           "File " + std::string(line.substr(2)) + " not found... aborting");
                 return Read::kStop;
             }
-            if (read_include(inc, bytes, mark) == Read::kStop) return Read::kStop;
+            const std::string& kept = st_.line_texts.emplace_back(std::move(bytes));
+            if (read_include(inc, kept, mark) == Read::kStop) return Read::kStop;
         }
         return Read::kGoOn;
     }
 
 private:
+    std::string_view keep(std::string text) { return st_.line_texts.emplace_back(std::move(text)); }
+
     /// Reads past a skip section; the current line is then the one after "@@start" (or the
     /// "@@start" line itself when it is the file's last). False at the end of the file.
-    bool skip_section(LineReader& in, std::string& line, const Origin& origin) {
+    bool skip_section(LineReader& in, std::string_view& line, const Origin& origin) {
         while (in.next(line)) {
             if (is_skip_end(line)) {
                 if (!in.at_end()) in.next(line);
@@ -114,10 +124,10 @@ private:
         return true;
     }
 
-    Read read_include(const std::string& name, std::string_view text, const std::string& mark) {
+    Read read_include(const std::string& name, std::string_view text, std::string_view mark) {
         LineReader in(text);
         const std::string* file = st_.intern_file(name);
-        std::string& line = st_.line;
+        std::string_view line;
         while (in.next(line)) {
             Origin origin{file, in.line_number()};
             if (is_skip_start(line)) {
@@ -126,7 +136,7 @@ private:
             }
             if (is_new_year(line)) {
                 if (st_.new_year) {
-                    line.clear();
+                    line = {};
                 } else {
                     bool closed = false;
                     while (in.next(line)) {
@@ -143,16 +153,21 @@ private:
             }
             if (!line.empty() && line[0] == ';') continue;
             if (!count_line(origin)) return Read::kStop;
-            if (line.find("<kq") != std::string::npos) {
-                if (line.find("<kqtab") != std::string::npos) {
+            std::string_view stored = line;
+            if (line.find("<kq") != std::string_view::npos) {
+                if (line.find("<kqtab") != std::string_view::npos) {
+                    st_.line.assign(line);
                     st_.origin = origin;
                     kqtabtable2(st_, in);
                     st_.origin = {};
-                } else {
-                    showmsg_at(st_, origin, "You can't do <kq... stuff inside ++ files -- sorry!");
+                    stored = keep(std::string(mark) + st_.line);
+                    st_.pagelist.push_back({stored, origin, false});
+                    continue;
                 }
+                showmsg_at(st_, origin, "You can't do <kq... stuff inside ++ files -- sorry!");
             }
-            st_.pagelist.push_back({mark + line, origin});
+            if (!mark.empty()) stored = keep(std::string(mark) + std::string(line));
+            st_.pagelist.push_back({stored, origin, false});
         }
         return Read::kGoOn;
     }
@@ -164,6 +179,7 @@ private:
 
 void readpagelist(RunState& st) {
     st.pagelist.clear();
+    st.line_texts.clear();
     st.input_file = "_html.txt";
     std::string bytes;
     if (!st.env.fs->is_file(st.input_file) || !st.env.fs->read(st.input_file, bytes)) {
@@ -174,8 +190,9 @@ void readpagelist(RunState& st) {
     // every line read so far, again and again.
     st.pagelist.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
                         1);
+    const std::string& text = st.line_texts.emplace_back(std::move(bytes));
     PageListReader reader(st);
-    if (reader.read_main(st.input_file, bytes) == Read::kStop) st.pagelist.clear();
+    if (reader.read_main(st.input_file, text) == Read::kStop) st.pagelist.clear();
 }
 
 namespace {
@@ -226,11 +243,11 @@ bool parser_known_extension(std::string_view line) {
     return false;
 }
 
-/// Applies the directive table to the current line; the value is the text after the keyword
-/// and one separator character.
-void apply_directives(RunState& st, PageRecord& row, std::size_t row_index) {
-    std::string& line = st.line;
-    if (line.empty() || line[0] != '@') return;
+/// Applies the directive table to a line; the value is the text after the keyword and one
+/// separator character. True when the line is to be emptied.
+bool apply_directives(RunState& st, std::string_view line, PageRecord& row,
+                      std::size_t row_index) {
+    if (line.empty() || line[0] != '@') return false;
     for (const Directive& d : kDirectives) {
         if (!starts_with_ci(line, d.keyword)) continue;
         std::string value(from_pos(line, d.value_pos()));
@@ -256,18 +273,18 @@ void apply_directives(RunState& st, PageRecord& row, std::size_t row_index) {
             case Directive::kVar1: row.var1 = fixbreaks(value); break;
             case Directive::kVar2: row.var2 = fixbreaks(value); break;
         }
-        if (empties) line.clear();
-        return;
+        return empties;
     }
+    return false;
 }
 
 /// "@DIR1 =", "@ASP =", "@HTM =": false when parsing must stop.
-bool set_directory(RunState& st, const Origin& origin, std::size_t value_pos, bool create,
-                   std::string& dir, bool* flag) {
-    dir = with_trailing_sep(native_path(trim(from_pos(st.line, value_pos))));
+bool set_directory(RunState& st, std::string_view line, const Origin& origin,
+                   std::size_t value_pos, bool create, std::string& dir, bool* flag) {
+    dir = with_trailing_sep(native_path(trim(from_pos(line, value_pos))));
     FileSystem& fs = *st.env.fs;
     // An empty value would name the root directory; it is no output directory.
-    bool ok = !trim(from_pos(st.line, value_pos)).empty();
+    bool ok = !trim(from_pos(line, value_pos)).empty();
     if (ok && !fs.is_dir(dir)) ok = create && fs.make_dir(dir) && fs.is_dir(dir);
     if (!ok) {
         showmsg_at(st, origin, "Illegal path: " + (dir.empty() ? std::string(1, kSep) : dir));
@@ -295,11 +312,10 @@ void parsepagelist(RunState& st) {
     // The lines stay where they are: a page body is a range of the array, and a directive's
     // line is emptied in place.
     for (std::size_t i = 0; i < st.pagelist.size(); ++i) {
-        StoredLine& stored = st.pagelist[i];
-        st.line = std::move(stored.text);
+        PageLine& stored = st.pagelist[i];
+        const std::string_view line = stored.text;
         const Origin origin = stored.origin;
         ++st.line_index;
-        std::string& line = st.line;
 
         // Finished markup of a block is no definition, directive or page entry.
         bool definition = stored.verbatim;
@@ -315,11 +331,15 @@ void parsepagelist(RunState& st) {
         }
         if (!definition && !line.empty() && line[0] == '@') {
             if (starts_with_ci(line, "@DIR1 =")) {
-                if (!set_directory(st, origin, 9, false, st.primary_dir, nullptr)) return;
+                if (!set_directory(st, line, origin, 9, false, st.primary_dir, nullptr)) return;
             } else if (starts_with_ci(line, "@ASP =")) {
-                if (!set_directory(st, origin, 8, true, st.asp_dir, &st.asp_dir_set)) return;
+                if (!set_directory(st, line, origin, 8, true, st.asp_dir, &st.asp_dir_set)) {
+                    return;
+                }
             } else if (starts_with_ci(line, "@HTM =")) {
-                if (!set_directory(st, origin, 8, true, st.htm_dir, &st.htm_dir_set)) return;
+                if (!set_directory(st, line, origin, 8, true, st.htm_dir, &st.htm_dir_set)) {
+                    return;
+                }
             } else if (starts_with_ci(line, "@FILE =")) {
                 if (st.page_count >= kMaxPages) {
                     showmsg_at(st, origin,
@@ -339,7 +359,10 @@ void parsepagelist(RunState& st) {
                 st.line_index = 1;
             }
         }
-        if (!stored.verbatim) apply_directives(st, st.records.back(), st.records.size() - 1);
+        if (!stored.verbatim &&
+            apply_directives(st, line, st.records.back(), st.records.size() - 1)) {
+            stored.text = {};
+        }
 
         if (st.line_index >= kMaxBodySlots) {
             showmsg_at(st, origin,
@@ -347,7 +370,6 @@ void parsepagelist(RunState& st) {
                        "limit!");
             return;
         }
-        stored.text = std::move(line);
     }
 
     st.body_size.back() = static_cast<std::uint32_t>(st.line_index);

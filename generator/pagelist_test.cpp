@@ -20,7 +20,7 @@ struct Parsed {
         site.add("_template.txt", "<!--BODY HERE-->\n");
         site.st().new_year = new_year;
         readpagelist(site.st());
-        for (const StoredLine& l : st().pagelist) read_lines.push_back(l.text);
+        for (const PageLine& l : st().pagelist) read_lines.emplace_back(l.text);
         parsepagelist(site.st());
     }
     RunState& st() { return site.st(); }
@@ -28,7 +28,7 @@ struct Parsed {
     std::vector<std::string> body(int page) {
         std::vector<std::string> out;
         for (int slot = 1;; ++slot) {
-            out.push_back(st().body_slot(page, slot).text);
+            out.emplace_back(st().body_slot(page, slot).text);
             if (out.back() == kEndMarker) return out;
         }
     }
@@ -232,7 +232,7 @@ TEST(PageList, IncludeFilesWithMarks) {
     site.add("more.txt", "y\n@@EOY\nsection\n@@EOY\nz\n@@stop\nq\n@@start\nw\n");
     readpagelist(site.st());
     Lines got;
-    for (const StoredLine& l : site.st().pagelist) got.push_back(l.text);
+    for (const PageLine& l : site.st().pagelist) got.emplace_back(l.text);
     EXPECT_EQ(got, (Lines{"a", "ASP:x", "ASP:++nested.txt", "y", "z", "w", "b"}));
     EXPECT_EQ(*site.st().pagelist[1].origin.file, "extra.txt");
     EXPECT_EQ(site.st().pagelist[1].origin.line, 1);
@@ -257,7 +257,7 @@ TEST(PageList, NewYearSectionsInIncludeFiles) {
         site.st().new_year = c.new_year;
         readpagelist(site.st());
         Lines got;
-        for (const StoredLine& l : site.st().pagelist) got.push_back(l.text);
+        for (const PageLine& l : site.st().pagelist) got.emplace_back(l.text);
         EXPECT_EQ(got, c.want) << c.include;
     }
 }

@@ -140,8 +140,7 @@ void ftprecord(RunState& st, const std::string& path) {
 }
 
 void pagetop(RunState& st) {
-    const StoredLine& file_line = st.body_slot(st.page_index, 1);
-    const std::string& l = file_line.text;
+    const std::string_view l = st.body_slot(st.page_index, 1).text;
     std::string n(from_pos(l, 9));
     std::size_t cut = n.find_last_of("/\\");
     std::string b = cut == std::string::npos ? n : n.substr(cut + 1);
@@ -162,7 +161,7 @@ void pagetop(RunState& st) {
     cut = st.output_stem.find_last_of("/\\");
     st.output_base = cut == std::string::npos ? st.output_stem : st.output_stem.substr(cut + 1);
 
-    const StoredLine& title_line = st.body_slot(st.page_index, 2);
+    const PageLine& title_line = st.body_slot(st.page_index, 2);
     st.page_title = title_line.text == kEndMarker ? std::string()
                                                   : titlestrings(st, from_pos(title_line.text, 10));
     st.quoted_title = qtitle(st.page_title);
@@ -195,7 +194,7 @@ void writebody(RunState& st) {
     if (st.body_slot(st.page_index, 2).text == kEndMarker) return;
     const bool redirect = st.record(st.page_index).style.compare(0, 1, ">") == 0;
     for (st.line_index = 3;; ++st.line_index) {
-        const StoredLine& slot = st.body_slot(st.page_index, st.line_index);
+        const PageLine& slot = st.body_slot(st.page_index, st.line_index);
         if (slot.text == kEndMarker) break;
         st.line = slot.text;
         st.origin = slot.origin;

@@ -27,6 +27,15 @@ struct StoredLine {
     bool verbatim = false;
 };
 
+/// A line of the page-list line array: a view of the file's bytes as they were read, or of
+/// a text the reader made (a marked include line, a block), kept in RunState::line_texts.
+struct PageLine {
+    std::string_view text;
+    Origin origin;
+    /// Written as it stands, without the line expansion (a block that is finished markup).
+    bool verbatim = false;
+};
+
 /// One row of the page record table.
 struct PageRecord {
     std::string file, title, var1, var2, style, id, group, keywords, description;
@@ -91,7 +100,9 @@ struct RunState {
     bool line_verbatim = false;
 
     // Tables; vectors are cleared, not freed, so their capacity serves the next pass.
-    std::vector<StoredLine> pagelist;  ///< the page-list line array, slot s at index s - 1
+    std::vector<PageLine> pagelist;  ///< the page-list line array, slot s at index s - 1
+    /// The bytes the page-list lines view: the files read and the lines the reader made.
+    std::deque<std::string> line_texts;
     std::vector<PageRecord> records;   ///< rows 0 to page total + 1
     std::vector<char> noindex;         ///< per row
     /// Page bodies, as ranges of the page-list line array: page k (0 = the head) is the
@@ -115,8 +126,8 @@ struct RunState {
     const std::string* intern_file(std::string_view name);
 
     /// Slot s (1-based) of page k's body; the slot after its last line holds the end marker.
-    const StoredLine& body_slot(int page, int slot) const {
-        static const StoredLine kEndLine{std::string(kEndMarker), {}, false};
+    const PageLine& body_slot(int page, int slot) const {
+        static const PageLine kEndLine{kEndMarker, {}, false};
         const auto k = static_cast<std::size_t>(page);
         const auto s = static_cast<std::uint32_t>(slot);
         return s <= body_size[k] ? pagelist[body_begin[k] + s - 1] : kEndLine;

@@ -22,7 +22,7 @@ bool left_out(const RunState& st, int page) {
 /// The heading bar before a page: the raw texts of its "@FILE =" and title lines, so that the
 /// anchor is the name as written and the title is free of user strings.
 std::string separator(const RunState& st, int page) {
-    const std::string& title_line = st.body_slot(page, 2).text;
+    const std::string_view title_line = st.body_slot(page, 2).text;
     const std::string_view title =
         title_line == kEndMarker ? std::string_view() : from_pos(title_line, 10);
     return "<a name=\"p" + std::string(from_pos(st.body_slot(page, 1).text, 9)) +
