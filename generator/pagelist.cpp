@@ -1,7 +1,5 @@
 #include "generator/pagelist.h"
 
-#include <algorithm>
-
 #include "base/filesystem.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -188,8 +186,11 @@ void readpagelist(RunState& st) {
     }
     // One slot a line (include files may add more); growing the array as it fills would move
     // every line read so far, again and again.
-    st.pagelist.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
-                        1);
+    std::size_t lines = 1;
+    for (std::size_t p = bytes.find('\n'); p != std::string::npos; p = bytes.find('\n', p + 1)) {
+        ++lines;
+    }
+    st.pagelist.reserve(lines);
     const std::string& text = st.line_texts.emplace_back(std::move(bytes));
     PageListReader reader(st);
     if (reader.read_main(st.input_file, text) == Read::kStop) st.pagelist.clear();
