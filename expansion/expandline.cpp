@@ -145,20 +145,6 @@ unsigned line_marks(const std::string& line) {
     return m;
 }
 
-/// Replaces every occurrence of name from the first one, at `first`, on; without case.
-void replace_from(std::string& line, std::size_t first, std::string_view name,
-                  std::string_view value, std::string& out) {
-    out.assign(line, 0, first);
-    std::size_t start = first;
-    for (std::size_t pos = first; pos != std::string::npos; pos = find_ci(line, name, start)) {
-        out.append(line, start, pos - start);
-        out.append(value);
-        start = pos + name.size();
-    }
-    out.append(line, start, std::string::npos);
-    line.swap(out);
-}
-
 /// A hash of the two characters after an "@", upper-cased, for the filter below.
 constexpr unsigned pair_hash(char a, char b) {
     return (static_cast<unsigned>(static_cast<unsigned char>(ascii_upper(a))) * 31u +
@@ -412,9 +398,8 @@ bool replace_builtins_by_row(RunState& st) {
     for (const VarRow& row : kVariables) {
         if (row.name[0] == '@' ? !pairs.may_match(row.hash) : !has_lt) continue;
         // The value is made only for a row that is there.
-        const std::size_t first = find_ci(line, row.name);
-        if (first == std::string::npos) continue;
-        replace_from(line, first, row.name, value_of(st, row.var), st.scratch);
+        if (find_ci(line, row.name) == std::string::npos) continue;
+        replacevar(line, row.name, value_of(st, row.var));
         replaced = true;
         // The value may bring in "@" words of its own, which the later rows replace.
         pairs.fill(line);
