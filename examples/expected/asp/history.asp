@@ -36,7 +36,6 @@
 </div>
 <table><tr><td>1904</td><td>The street is named.</td></tr></table>
 
-<table border=0 cellspacing=0 cellpadding=2 bgcolor=293163><tr><td><table border=0 cellspacing=2 cellpadding=6 bgcolor=white><tr><td bgcolor=293163><b><font color=white>1904</td><td>The street is named</td></tr><tr><td bgcolor=293163><b><font color=white>1950</td><td>The maples are planted</td></tr><tr><td bgcolor=293163><b><font color=white>2004</td><td>The first web site</td></tr></table></td></tr></table>
 
 <script type="text/javascript">
 var subs_array = new Array("old");
