@@ -77,21 +77,6 @@ unsigned marker_digits(std::string_view line, char a, char b) {
     return digits;
 }
 
-void replace_in(std::string& s, std::string_view from, std::string_view to, std::string& tmp) {
-    std::size_t pos = s.find(from);
-    if (pos == std::string::npos) return;
-    tmp.clear();
-    std::size_t start = 0;
-    while (pos != std::string::npos) {
-        tmp.append(s, start, pos - start);
-        tmp.append(to);
-        start = pos + from.size();
-        pos = s.find(from, start);
-    }
-    tmp.append(s, start, std::string::npos);
-    s.swap(tmp);
-}
-
 std::string_view placeholder(int n, char (&buf)[8]) {
     buf[0] = '!';
     const auto res = std::to_chars(buf + 1, buf + sizeof buf, n);

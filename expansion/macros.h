@@ -52,10 +52,6 @@ std::size_t find_marker(std::string_view line, char a, char b, char digit);
 /// Bit n set for each digit n that follows a marker a b somewhere in the line.
 unsigned marker_digits(std::string_view line, char a, char b);
 
-/// Replaces every `from` in s by `to`, exact case, without rescanning inserted text; `tmp`
-/// is a working buffer.
-void replace_in(std::string& s, std::string_view from, std::string_view to, std::string& tmp);
-
 /// "!" followed by the decimal n: the placeholder of argument n.
 std::string_view placeholder(int n, char (&buf)[8]);
 

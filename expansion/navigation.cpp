@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/text.h"
 #include "expansion/expandline.h"
 #include "expansion/macros.h"
 #include "generator/runstate.h"
@@ -40,7 +41,7 @@ void finish_call(RunState& st, const MacroCall& call, std::string_view text) {
     char buf[8];
     for (int i = static_cast<int>(m.parts.size()); i >= 1; --i) {
         if (body.find('!') == std::string::npos) break;
-        replace_in(body, placeholder(i, buf), m.parts[static_cast<std::size_t>(i - 1)], m.tmp);
+        replace_all(body, placeholder(i, buf), m.parts[static_cast<std::size_t>(i - 1)], m.tmp);
     }
     m.out.assign(call.before);
     m.out.append(body);

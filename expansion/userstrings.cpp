@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/text.h"
 #include "expansion/expandline.h"
 #include "expansion/links.h"
 #include "expansion/macros.h"
@@ -22,11 +23,11 @@ void expandsnippet(RunState& st, std::size_t pos, int n, UserTable table) {
     // Highest first, so that "!12" takes argument 12 before "!1" can take part of it.
     for (int i = static_cast<int>(m.parts.size()); i >= 1; --i) {
         if (body.find('!') == std::string::npos) break;
-        replace_in(body, placeholder(i, buf), m.parts[static_cast<std::size_t>(i - 1)], m.tmp);
+        replace_all(body, placeholder(i, buf), m.parts[static_cast<std::size_t>(i - 1)], m.tmp);
     }
     for (int k = 2; k <= 10; ++k) {
         if (body.find('!') == std::string::npos) break;
-        replace_in(body, placeholder(k, buf), {}, m.tmp);
+        replace_all(body, placeholder(k, buf), {}, m.tmp);
     }
     std::string& out = m.out;
     out.assign(call.before);
