@@ -1,5 +1,6 @@
 #include "base/clock.h"
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace lom {
@@ -10,12 +11,17 @@ DateTime from_epoch_utc(std::time_t t) {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-DateTime now() {
-    if (const char* sde = std::getenv("SOURCE_DATE_EPOCH"); sde != nullptr && *sde != '\0') {
-        char* end = nullptr;
-        long long v = std::strtoll(sde, &end, 10);
-        if (end != nullptr && *end == '\0') return from_epoch_utc(static_cast<std::time_t>(v));
-    }
+std::optional<DateTime> parse_epoch(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const std::string digits(text);
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(digits.c_str(), &end, 10);
+    if (end == nullptr || *end != '\0' || errno == ERANGE) return std::nullopt;
+    return from_epoch_utc(static_cast<std::time_t>(v));
+}
+
+DateTime SystemClock::now() const {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
     localtime_r(&t, &tm);

@@ -1,8 +1,9 @@
-// The build's notion of "now": the clock, or SOURCE_DATE_EPOCH for reproducible builds.
+// The build's notion of "now": a clock the front end gives, and the date texts made from it.
 #pragma once
 
 #include <array>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,33 @@ struct DateTime {
     int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 
-/// Now: SOURCE_DATE_EPOCH (as UTC) when it is set, otherwise the local clock.
-DateTime now();
+/// Where the core takes the time from; a front end passes one to every operation.
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    virtual DateTime now() const = 0;
+};
+
+/// The machine's local time.
+class SystemClock : public Clock {
+  public:
+    DateTime now() const override;
+};
+
+/// One fixed moment, for reproducible builds and tests.
+class FixedClock : public Clock {
+  public:
+    explicit FixedClock(const DateTime& at) : at_(at) {}
+    DateTime now() const override { return at_; }
+
+  private:
+    DateTime at_;
+};
+
 DateTime from_epoch_utc(std::time_t t);
+/// A time given as seconds since 1970 in decimal (as SOURCE_DATE_EPOCH is), read as UTC;
+/// nothing when the text is no such number.
+std::optional<DateTime> parse_epoch(std::string_view text);
 
 /// "March 5, 2004".
 std::string today_text(const DateTime& d);

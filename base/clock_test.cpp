@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace lom {
 namespace {
 
@@ -16,14 +14,15 @@ TEST(Clock, DateTexts) {
     EXPECT_EQ(datetime_text({2026, 12, 18, 12, 0, 0}), "12/18/2026 12:00:00 PM");
 }
 
-TEST(Clock, SourceDateEpochFixesNow) {
-    ::setenv("SOURCE_DATE_EPOCH", "1078491600", 1);
-    DateTime d = now();
-    EXPECT_EQ(today_text(d), "March 5, 2004");
-    EXPECT_EQ(d.hour, 13);
-    ::setenv("SOURCE_DATE_EPOCH", "not a number", 1);
-    EXPECT_GE(now().year, 2024);
-    ::unsetenv("SOURCE_DATE_EPOCH");
+TEST(Clock, EpochTextFixesTheTime) {
+    std::optional<DateTime> d = parse_epoch("1078491600");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(today_text(*d), "March 5, 2004");
+    EXPECT_EQ(d->hour, 13);
+    for (std::string_view bad : {"", "not a number", "12x", "99999999999999999999"}) {
+        EXPECT_FALSE(parse_epoch(bad)) << bad;
+    }
+    EXPECT_GE(SystemClock().now().year, 2024);
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ void generate(const fs::path& dir, bool macros) {
     write_file(dir / "_template.txt", template_text());
 }
 
+const lom::FixedClock kClock({2004, 3, 5, 0, 0, 0});
+
 class QuietReporter : public lom::Reporter {
 public:
     void message(const lom::Origin*, std::string_view) override { ++count; }
@@ -106,7 +108,7 @@ Site& site(bool macros) {
     lom::RealFileSystem rfs;
     QuietReporter rep;
     lom::Settings settings;
-    lom::Build build(rfs, rep, settings, "", {2004, 3, 5, 0, 0, 0});
+    lom::Build build(rfs, rep, settings, "", kClock);
     build.doit();
     for (int p = 1; p <= kPages; ++p) {
         std::string name = "page" + std::to_string(p) + ".htm";
@@ -131,7 +133,7 @@ void BM_Build(benchmark::State& state) {
     lom::RealFileSystem rfs;
     QuietReporter rep;
     lom::Settings settings;
-    lom::Build build(rfs, rep, settings, "", {2004, 3, 5, 0, 0, 0});
+    lom::Build build(rfs, rep, settings, "", kClock);
     for (auto _ : state) {
         if (!warm) {
             state.PauseTiming();

@@ -101,7 +101,7 @@ TEST(Kqquiz1, UnreadableUserFileIsReportedOncePerBuild) {
     fs.add_file("/config/quiz.txt", "x");
     CollectingReporter reporter;
     Settings settings;
-    Build build(fs, reporter, settings, "/config/", testing::test_date());
+    Build build(fs, reporter, settings, "/config/", testing::test_clock());
     fs.add_file("_html.txt",
                 testing::crlf("<kqquiz1>\nA\nQ\t*a\n</kqquiz1>\n<kqquiz1>\nB\nQ\t*a\n</kqquiz1>"));
     readpagelist(build.state());

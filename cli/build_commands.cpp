@@ -1,78 +1,53 @@
 // Subcommands of the generator: build, single, the group batch and the site-map master.
 #include <CLI/CLI.hpp>
 
-#include "base/clock.h"
-#include "base/config.h"
-#include "base/filesystem.h"
-#include "base/process.h"
 #include "cli/common.h"
-#include "generator/build.h"
-#include "generator/group.h"
 
 namespace lom::cli {
 
 namespace {
 
-struct BuildOptions {
+struct BuildArgs {
     std::string dir;
     bool new_year = false;
 };
 
-int run_build(const BuildOptions& opt, bool single) {
-    StderrReporter reporter;
-    if (!enter_site_dir(opt.dir, reporter)) return 1;
-    RealFileSystem fs;
-    Settings settings = load_settings();
-    Build build(fs, reporter, settings, config_dir(), now());
-    RunState& st = build.state();
-    st.new_year = opt.new_year;
-    if (single) {
-        st.single_page_mode = true;
-        doit(st);
-        st.single_page_mode = false;
-    } else {
-        build.doit();
-    }
-    reporter.print_result();
-    return status_of(reporter);
+int run_build(const BuildArgs& args, bool single) {
+    SiteCommand cmd(args.dir);
+    if (!cmd.ok()) return 1;
+    BuildOptions options;
+    options.new_year = args.new_year;
+    return cmd.finish(single ? cmd.session().single_document(options)
+                             : cmd.session().build(options));
 }
 
 int run_group(const std::string& dir) {
-    StderrReporter reporter;
-    if (!enter_site_dir(dir, reporter)) return 1;
-    RealFileSystem fs;
-    Settings settings = load_settings();
-    Build build(fs, reporter, settings, config_dir(), now());
-    RunState& st = build.state();
-    st.new_year = true;
-    dogroup(st);
-    st.new_year = false;
-    reporter.print_result();
-    return status_of(reporter);
+    SiteCommand cmd(dir);
+    if (!cmd.ok()) return 1;
+    return cmd.finish(cmd.session().group());
 }
 
-struct SitemapOptions {
+struct SitemapArgs {
     std::string dir;
     bool edit = false;
 };
 
-int run_sitemap(const SitemapOptions& opt) {
-    StderrReporter reporter;
-    if (!enter_site_dir(opt.dir, reporter)) return 1;
-    RealFileSystem fs;
-    Settings settings = load_settings();
-    Build build(fs, reporter, settings, config_dir(), now());
-    std::string master = assemblesitemap(build.state());
-    if (opt.edit && !master.empty() && !open_in_editor(settings, master)) {
-        reporter.message(nullptr, "Cannot start the editor for " + master);
+int run_sitemap(const SitemapArgs& args) {
+    SiteCommand cmd(args.dir);
+    if (!cmd.ok()) return 1;
+    Summary summary = cmd.session().site_map();
+    if (args.edit) {
+        for (const std::string& file : summary.to_edit) {
+            if (!cmd.session().open_in_editor(file)) ++summary.messages;
+        }
     }
-    return status_of(reporter);
+    return cmd.finish(summary);
 }
 
 }  // namespace
 
 void register_build_commands(CLI::App& app, Context& ctx) {
-    auto opt = std::make_shared<BuildOptions>();
+    auto opt = std::make_shared<BuildArgs>();
     CLI::App* build = app.add_subcommand(
         "build",
         "The \"Do it!\" build: writes every page of the page list (_html.txt) through the "
@@ -84,10 +59,11 @@ void register_build_commands(CLI::App& app, Context& ctx) {
     build->add_option("DIR", opt->dir, "Site directory (default: the current directory)");
     build->callback([opt, &ctx] { ctx.exit_code = run_build(*opt, false); });
 
-    auto sopt = std::make_shared<BuildOptions>();
-    CLI::App* single = app.add_subcommand(
-        "single", "\"Create single html\": writes the whole site as one document, "
-                  "_singlehtml.txt (and the pages too when that file already existed).");
+    auto sopt = std::make_shared<BuildArgs>();
+    CLI::App* single =
+        app.add_subcommand("single",
+                           "\"Create single html\": writes the whole site as one document, "
+                           "_singlehtml.txt (and the pages too when that file already existed).");
     single->add_option("DIR", sopt->dir, "Site directory (default: the current directory)");
     single->callback([sopt, &ctx] { ctx.exit_code = run_build(*sopt, true); });
 
@@ -103,7 +79,7 @@ void register_build_commands(CLI::App& app, Context& ctx) {
     group->add_option("DIR", *gdir, "Home site directory (default: the current directory)");
     group->callback([gdir, &ctx] { ctx.exit_code = run_group(*gdir); });
 
-    auto mopt = std::make_shared<SitemapOptions>();
+    auto mopt = std::make_shared<SitemapArgs>();
     CLI::App* sitemap = app.add_subcommand(
         "sitemap",
         "\"Assemble Site Map\": writes _sitemap-master.txt, the lines of the home site's "

@@ -2,12 +2,25 @@
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <iostream>
 
-#include "base/filesystem.h"
-
 namespace lom::cli {
+
+namespace {
+
+// The one reporter a Ctrl-C reaches; a signal handler has no other way to it.
+std::atomic<Reporter*> g_interrupt_target{nullptr};
+
+extern "C" void on_interrupt(int) {
+    if (Reporter* r = g_interrupt_target.load()) r->request_cancel();
+    // A second Ctrl-C ends the program at once.
+    std::signal(SIGINT, SIG_DFL);
+}
+
+}  // namespace
 
 StderrReporter::StderrReporter() : progress_(::isatty(2) != 0) {}
 
@@ -28,7 +41,6 @@ void StderrReporter::message(const Origin* origin, std::string_view text) {
 }
 
 void StderrReporter::status(std::string_view text) {
-    last_status_ = std::string(text);
     if (progress_) std::cerr << "\r\033[K" << text << std::flush;
 }
 
@@ -36,24 +48,42 @@ void StderrReporter::pass_label(std::string_view text) {
     if (progress_ && !text.empty()) std::cerr << "\r\033[K" << text << " pass" << std::flush;
 }
 
-void StderrReporter::print_result() const {
+void StderrReporter::end_progress() const {
     if (progress_) std::cerr << "\r\033[K" << std::flush;
-    const std::string_view tail = " files written";
-    if (last_status_.size() > tail.size() &&
-        last_status_.compare(last_status_.size() - tail.size(), tail.size(), tail) == 0) {
-        std::cout << last_status_ << '\n';
+}
+
+std::unique_ptr<Clock> make_clock() {
+    if (const char* sde = std::getenv("SOURCE_DATE_EPOCH")) {
+        if (std::optional<DateTime> at = parse_epoch(sde)) return std::make_unique<FixedClock>(*at);
     }
+    return std::make_unique<SystemClock>();
 }
 
-bool enter_site_dir(const std::string& dir, Reporter& reporter) {
-    if (dir.empty() || ::chdir(dir.c_str()) == 0) return true;
-    reporter.message(nullptr, "Cannot enter the site directory " + dir);
-    return false;
+SiteCommand::SiteCommand(const std::string& dir)
+    : fs_(std::make_unique<RealFileSystem>()), clock_(make_clock()) {
+    if (!dir.empty() && !fs_->change_dir(dir)) {
+        reporter_.message(nullptr, "Cannot enter the site directory " + dir);
+        return;
+    }
+    SessionConfig config;
+    config.fs = fs_.get();
+    config.reporter = &reporter_;
+    config.clock = clock_.get();
+    config.config_dir = config_dir();
+    config.settings = Settings::load(*fs_, config.config_dir);
+    session_ = std::make_unique<Session>(std::move(config));
+    g_interrupt_target.store(&reporter_);
+    std::signal(SIGINT, on_interrupt);
 }
 
-Settings load_settings() {
-    RealFileSystem fs;
-    return Settings::load(fs, config_dir());
+int SiteCommand::finish(const Summary& summary) {
+    g_interrupt_target.store(nullptr);
+    std::signal(SIGINT, SIG_DFL);
+    reporter_.end_progress();
+    if (!summary.status.empty() && (!summary.stopped || summary.cancelled)) {
+        std::cout << summary.status << '\n';
+    }
+    return summary.ok() && reporter_.messages() == 0 ? 0 : 1;
 }
 
 }  // namespace lom::cli

@@ -1,32 +1,30 @@
-// What the subcommands of the command line share: the reporter and the site directory.
+// What the subcommands of the command line share: the reporter, the clock and the session.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "base/config.h"
-#include "base/reporter.h"
+#include "lom/session.h"
 
 namespace lom::cli {
 
 /// Messages go to standard error, one line each, "FILE:LINE: " in front where known;
 /// progress only when standard error is a terminal.
 class StderrReporter : public Reporter {
-public:
+  public:
     StderrReporter();
     void message(const Origin* origin, std::string_view text) override;
     void status(std::string_view text) override;
     void pass_label(std::string_view text) override;
 
     int messages() const { return messages_; }
-    const std::string& last_status() const { return last_status_; }
-    /// Prints the final status line to standard output when it is a count of written files.
-    void print_result() const;
+    /// Clears the progress line before the result goes to standard output.
+    void end_progress() const;
 
-private:
+  private:
     int messages_ = 0;
     bool progress_ = false;
-    std::string last_status_;
 };
 
 /// Shared by every subcommand; the chosen one sets the exit status.
@@ -34,10 +32,28 @@ struct Context {
     int exit_code = 0;
 };
 
-/// Makes DIR the process's current directory; reports and returns false when it cannot.
-bool enter_site_dir(const std::string& dir, Reporter& reporter);
-/// "settings.ini" of the configuration directory.
-Settings load_settings();
+/// SOURCE_DATE_EPOCH, when it holds a number, fixes the time; otherwise the system clock.
+std::unique_ptr<Clock> make_clock();
+
+/// A session over the site directory DIR (the current directory when empty), with the
+/// settings of the configuration directory; Ctrl-C asks it to cancel.
+class SiteCommand {
+  public:
+    explicit SiteCommand(const std::string& dir);
+    /// False (reported) when DIR is no directory.
+    bool ok() const { return session_ != nullptr; }
+    Session& session() { return *session_; }
+    StderrReporter& reporter() { return reporter_; }
+    /// Prints the status line of the summary to standard output; the exit status.
+    int finish(const Summary& summary);
+
+  private:
+    StderrReporter reporter_;
+    std::unique_ptr<FileSystem> fs_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<Session> session_;
+};
+
 /// 0 when nothing was reported, else 1.
 inline int status_of(const StderrReporter& r) { return r.messages() == 0 ? 0 : 1; }
 

@@ -12,10 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "base/config.h"
 #include "cli/common.h"
-#include "converters/convert.h"
-#include "converters/unicodetext.h"
+#include "lom/utilities.h"
 
 namespace lom::cli {
 
@@ -90,7 +88,8 @@ int run_convert(const ConvertArgs& a, ConvertMode mode) {
     options.keep_smart_quotes = a.keep_smart_quotes;
     options.prefix = decode_text(a.prefix);
     if (mode == ConvertMode::kGetNames) {
-        const Settings settings = load_settings();
+        RealFileSystem fs;
+        const Settings settings = Settings::load(fs, config_dir());
         if (auto to = settings.get(kFormRecipientKey)) options.recipient = decode_text(*to);
         options.settings_file = config_dir() + "settings.ini";
     }

@@ -2,10 +2,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-#include "base/filesystem.h"
 #include "cli/common.h"
-#include "dirtools/nametools.h"
-#include "dirtools/resizer.h"
+#include "lom/utilities.h"
 
 namespace lom::cli {
 
@@ -19,13 +17,10 @@ struct DimsOptions {
     std::string width, height, new_width, new_height;
 };
 
-template <typename Tool>
-int run_name_tool(const std::string& dir, Tool tool) {
-    StderrReporter reporter;
-    if (!enter_site_dir(dir, reporter)) return 1;
-    RealFileSystem fs;
-    tool(fs, reporter);
-    return status_of(reporter);
+int run_name_tool(const std::string& dir, Summary (Session::*tool)()) {
+    SiteCommand cmd(dir);
+    if (!cmd.ok()) return 1;
+    return cmd.finish((cmd.session().*tool)());
 }
 
 int run_dims(const DimsOptions& opt) {
@@ -40,7 +35,7 @@ int run_dims(const DimsOptions& opt) {
 }
 
 void add_name_tool(CLI::App& app, Context& ctx, const std::string& name, const std::string& help,
-                   void (*tool)(FileSystem&, Reporter&)) {
+                   Summary (Session::*tool)()) {
     auto dir = std::make_shared<std::string>();
     CLI::App* cmd = app.add_subcommand(name, help);
     cmd->add_option("DIR", *dir, "Site directory (default: the current directory)");
@@ -55,15 +50,15 @@ void register_dirtools_commands(CLI::App& app, Context& ctx) {
                   "for the web (blanks, \"%20\", \",\", \"&\", \"(\", \")\" and \"__\" become "
                   "\"-\"; \"%25\" and \"'\" go) and lower case. A file whose new name is taken "
                   "keeps its name and is reported.",
-                  dodirfix);
+                  &Session::fix_names);
     add_name_tool(app, ctx, "addt",
                   "\"add _t.gif\": marks pictures as thumbnails, photo.gif becoming "
                   "photo_t.gif and a.jpg a_t.jpg; names already marked stay.",
-                  dodirt);
+                  &Session::add_thumbnail_marks);
     add_name_tool(app, ctx, "lcdir",
                   "\"l/c dir\": renames every ordinary file of the site directory to its "
                   "lower-case name.",
-                  lower_case_names);
+                  &Session::lower_case_names);
 
     auto ropt = std::make_shared<RenameOptions>();
     CLI::App* rename =
@@ -75,9 +70,9 @@ void register_dirtools_commands(CLI::App& app, Context& ctx) {
         ->required();
     rename->add_option("DIR", ropt->dir, "Site directory (default: the current directory)");
     rename->callback([ropt, &ctx] {
-        ctx.exit_code = run_name_tool(ropt->dir, [&](FileSystem& fs, Reporter& r) {
-            dorenamefiles(fs, r, ropt->find, ropt->replace);
-        });
+        SiteCommand cmd(ropt->dir);
+        ctx.exit_code =
+            cmd.ok() ? cmd.finish(cmd.session().rename_files(ropt->find, ropt->replace)) : 1;
     });
 
     auto dopt = std::make_shared<DimsOptions>();

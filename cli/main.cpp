@@ -1,11 +1,14 @@
 // lom: the command line front end over the core's entry points.
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
 
 #include "cli/common.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"lom builds small web sites from a page list (_html.txt) and a template "
-                 "(_template.txt), and keeps them with a few utilities."};
+    CLI::App app{
+        "lom builds small web sites from a page list (_html.txt) and a template "
+        "(_template.txt), and keeps them with a few utilities."};
     app.require_subcommand(1);
     lom::cli::Context ctx;
     lom::cli::register_build_commands(app, ctx);
@@ -17,6 +20,13 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         app.exit(e);
         return e.get_exit_code() == 0 ? 0 : 2;
+    }
+    // A result that never reached its reader is a failure, whatever the command thought.
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        lom::cli::StderrReporter reporter;
+        reporter.message(nullptr, "Cannot write to standard output");
+        return 1;
     }
     return ctx.exit_code;
 }

@@ -1,14 +1,8 @@
 // Subcommands of the content utilities: the title grabber and the picture sizer.
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <memory>
 
-#include "base/config.h"
-#include "base/filesystem.h"
-#include "base/process.h"
 #include "cli/common.h"
-#include "pictures/picsizer.h"
-#include "pictures/titlegrab.h"
 
 namespace lom::cli {
 
@@ -27,40 +21,28 @@ struct PicsizeOptions {
     bool edit = false;
 };
 
-// The run's closing status line goes to standard output, as a build's count does.
-int finish(const StderrReporter& reporter, bool done) {
-    reporter.print_result();
-    if (done && !reporter.last_status().empty()) std::cout << reporter.last_status() << '\n';
-    return status_of(reporter);
-}
-
 int run_grab(const GrabOptions& opt) {
-    StderrReporter reporter;
-    if (!enter_site_dir(opt.dir, reporter)) return 1;
-    RealFileSystem fs;
-    // The options stand for the items of the Grab menu, in its order.
-    const GrabMenuItem& item = opt.redirect  ? kGrabMenu[1]
-                               : opt.all     ? kGrabMenu[2]
-                               : opt.trimmed ? kGrabMenu[3]
-                                             : kGrabMenu[0];
-    return finish(reporter, grab(fs, reporter, item));
+    SiteCommand cmd(opt.dir);
+    if (!cmd.ok()) return 1;
+    const GrabKind kind = opt.redirect  ? GrabKind::kRedirect
+                          : opt.all     ? GrabKind::kAll
+                          : opt.trimmed ? GrabKind::kTrimmed
+                                        : GrabKind::kTitles;
+    return cmd.finish(cmd.session().grab_titles(kind));
 }
 
 int run_picsize(const PicsizeOptions& opt) {
-    StderrReporter reporter;
-    if (!enter_site_dir(opt.dir, reporter)) return 1;
-    RealFileSystem fs;
-    PicsizerOptions options;
+    SiteCommand cmd(opt.dir);
+    if (!cmd.ok()) return 1;
+    PictureOptions options;
     options.images = opt.images;
-    Settings settings;
+    Summary summary = cmd.session().size_pictures(options);
     if (opt.edit) {
-        settings = load_settings();
-        options.open_editor = [&settings](const std::string& path) {
-            return open_in_editor(settings, path);
-        };
+        for (const std::string& file : summary.to_edit) {
+            if (!cmd.session().open_in_editor(file)) ++summary.messages;
+        }
     }
-    const bool done = picsizer(fs, reporter, options);
-    return finish(reporter, done);
+    return cmd.finish(summary);
 }
 
 }  // namespace

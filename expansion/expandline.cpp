@@ -203,7 +203,7 @@ std::string_view value_view(const RunState& st, Var var, std::string& buf) {
         case Var::kHtmasp:
         case Var::kAsphtm: return st.ext_word;
         case Var::kToday: return st.env.today;
-        case Var::kDatetime: return buf = datetime_text(now());
+        case Var::kDatetime: return buf = datetime_text(st.env.clock->now());
         case Var::kYear: return st.env.year;
         case Var::kXofyXm: return buf = std::to_string(pi - 1);
         case Var::kXofyYm: return buf = std::to_string(st.page_count - 1);

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     NullReporter reporter;
     lom::Settings settings;
-    lom::Build build(fs, reporter, settings, "/config/", {2004, 3, 5, 0, 0, 0});
+    static const lom::FixedClock clock({2004, 3, 5, 0, 0, 0});
+    lom::Build build(fs, reporter, settings, "/config/", clock);
     build.state().new_year = size % 2 == 1;
     build.doit();
     return 0;

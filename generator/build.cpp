@@ -11,16 +11,18 @@
 namespace lom {
 
 Build::Build(FileSystem& fs, Reporter& reporter, const Settings& settings, std::string config_dir,
-             const DateTime& start) {
+             const Clock& clock) {
     st_.env.fs = &fs;
     st_.env.reporter = &reporter;
     st_.env.settings = &settings;
     st_.env.config_dir = std::move(config_dir);
+    st_.env.clock = &clock;
+    const DateTime start = clock.now();
     st_.env.today = today_text(start);
     st_.env.year = year_text(start);
 }
 
-void Build::doit() { lom::doit(st_); }
+bool Build::doit() { return lom::doit(st_); }
 
 void showmsg(RunState& st, std::string_view text) { st.env.reporter->message(nullptr, text); }
 
@@ -73,6 +75,7 @@ void resetrun(RunState& st) {
 namespace {
 
 void run_pass(RunState& st) {
+    st.pass_failed = 0;
     readtemplate(st);
     readpagelist(st);
     parsepagelist(st);
@@ -81,11 +84,11 @@ void run_pass(RunState& st) {
 
 }  // namespace
 
-void dobuild(RunState& st) {
+bool dobuild(RunState& st) {
     FileSystem& fs = *st.env.fs;
     if (!fs.is_file("_template.txt") || !fs.is_file("_html.txt")) {
         showmsg(st, "OOPS! Missing _html.txt, _template.txt");
-        return;
+        return false;
     }
     resetrun(st);
     getthisdir(st);
@@ -96,7 +99,7 @@ void dobuild(RunState& st) {
     st.ext_word = "htm";
     run_pass(st);
 
-    if (st.asp_dir_set) {
+    if (st.asp_dir_set && !st.cancelled) {
         resetrun(st);
         st.asp_pass = true;
         st.ext_word = "asp";
@@ -105,7 +108,7 @@ void dobuild(RunState& st) {
         st.asp_pass = false;
         st.env.reporter->pass_label("");
     }
-    if (st.htm_dir_set) {
+    if (st.htm_dir_set && !st.cancelled) {
         // No reset here: every table is refilled by its own reader, and the warning flag and
         // the collected style text carry over from the ASP pass.
         st.htm_pass = true;
@@ -116,17 +119,28 @@ void dobuild(RunState& st) {
         st.env.reporter->pass_label("");
     }
 
+    // The count is the last pass's, as the status line always showed it, less the pages of
+    // that pass that could not be written.
+    std::string status = std::to_string(st.page_index - 1 - st.pass_failed) + " files written";
+    if (st.pages_failed > 0) status += ", " + std::to_string(st.pages_failed) + " failed";
+    if (st.cancelled) {
+        st.env.reporter->status(status + "; cancelled");
+        return false;
+    }
     writetoc(st);
-    st.env.reporter->status(std::to_string(st.page_index - 1) + " files written");
+    st.env.reporter->status(status);
+    return true;
 }
 
-void doit(RunState& st) {
+bool doit(RunState& st) {
     if (st.env.fs->is_file("_singlehtml.txt")) {
         st.single_page_mode = true;
-        dobuild(st);
+        const bool single_done = dobuild(st);
         st.single_page_mode = false;
+        if (st.cancelled) return false;
+        return dobuild(st) && single_done;
     }
-    dobuild(st);
+    return dobuild(st);
 }
 
 }  // namespace lom

@@ -15,22 +15,26 @@ class Settings;
 /// Owns the run state of one program run; each `doit` is one build of the current directory.
 class Build {
 public:
+    /// "*fs", "*reporter", "*settings" and "*clock" must remain live while this Build is in use.
     Build(FileSystem& fs, Reporter& reporter, const Settings& settings, std::string config_dir,
-          const DateTime& start);
+          const Clock& clock);
     Build(const Build&) = delete;
     Build& operator=(const Build&) = delete;
 
     RunState& state() { return st_; }
     const RunState& state() const { return st_; }
-    /// The "Do it!" build, with the single-page build first when "_singlehtml.txt" exists.
-    void doit();
+    /// The "Do it!" build, with the single-page build first when "_singlehtml.txt" exists;
+    /// false when a step stopped it.
+    bool doit();
 
 private:
     RunState st_;
 };
 
-void doit(RunState& st);
-void dobuild(RunState& st);
+/// Both return false when the build stopped before writing its pages (a missing page list or
+/// template, a cancel).
+bool doit(RunState& st);
+bool dobuild(RunState& st);
 void resetrun(RunState& st);
 void getthisdir(RunState& st);
 

@@ -77,7 +77,7 @@ TEST(Build, ThisDirectoryName) {
     MemoryFileSystem root("/");
     CollectingReporter reporter;
     Settings settings;
-    Build build(root, reporter, settings, "/config/", testing::test_date());
+    Build build(root, reporter, settings, "/config/", testing::test_clock());
     getthisdir(build.state());
     EXPECT_EQ(build.state().this_dir, "");
 }

@@ -24,7 +24,7 @@ class DirReporter : public CollectingReporter {
 };
 
 struct GroupSite {
-    GroupSite() : build(fs, reporter, settings, "/config/", testing::test_date()) {}
+    GroupSite() : build(fs, reporter, settings, "/config/", testing::test_clock()) {}
     void add(const std::string& path, std::string_view text) { fs.add_file(path, crlf(text)); }
     void add_site(const std::string& dir, const std::string& page) {
         add(dir + "_template.txt", "<!--BODY HERE-->\n");

@@ -70,8 +70,8 @@ std::string headblock(std::string_view style, std::string_view title) {
               ".uber {position:absolute;top:0;left:5px;}",
               ".printclose {text-align:right;font-family:verdana,sans-serif;font-size:8pt;"
               "padding-bottom:8px;}",
-              "@media print {", "   .printclose {visibility:hidden}", "}", "</style>",
-              "</head>", "<body>"}) {
+              "@media print {", "   .printclose {visibility:hidden}", "}", "</style>", "</head>",
+              "<body>"}) {
             s += l;
             s += "\r\n";
         }
@@ -112,8 +112,8 @@ std::string titlekeywords(std::string_view title) {
     replace_all(s, ",", " ");
     replace_all(s, ":", " ");
     replace_all(s, ";", " ");
-    for (std::string_view w : {" and ", " of ", " the ", " in ", " or ", " for ", " a ", " an ",
-                               " is ", " are "}) {
+    for (std::string_view w :
+         {" and ", " of ", " the ", " in ", " or ", " for ", " a ", " an ", " is ", " are "}) {
         replace_all_ci(s, w, " ");
     }
     replace_all(s, "  ", " ");
@@ -216,16 +216,25 @@ void pagebottom(RunState& st) {
         st.write_line("</body>\r\n</html>");
     } else if (style == "tightprint") {
         st.write_line("</div></body></html>");
-    } else if (style == "naked" || style == "tightnotemplate" ||
-               style.compare(0, 1, ">") == 0) {
+    } else if (style == "naked" || style == "tightnotemplate" || style.compare(0, 1, ">") == 0) {
     } else {
         write_template_part(st, st.template_bottom, st.template_bottom_total);
     }
     end_page_macros(st);
     st.page_open = false;
     st.origin = {};
-    if (st.env.fs->write(st.output_path, st.page_out) == WriteResult::kFailed) {
-        showmsg(st, "Cannot write the page file " + st.output_path);
+    switch (st.env.fs->write(st.output_path, st.page_out)) {
+        case WriteResult::kWritten:
+            ++st.pages_written;
+            break;
+        case WriteResult::kUnchanged:
+            ++st.pages_unchanged;
+            break;
+        case WriteResult::kFailed:
+            ++st.pages_failed;
+            ++st.pass_failed;
+            showmsg(st, "Cannot write the page file " + st.output_path);
+            break;
     }
 }
 
@@ -235,6 +244,12 @@ void writepages(RunState& st) {
         return;
     }
     for (st.page_index = 1; st.page_index <= st.page_total; ++st.page_index) {
+        // A cancel takes effect between pages, so that no page is left half written.
+        if (st.env.reporter->cancel_requested()) {
+            st.cancelled = true;
+            return;
+        }
+        st.env.reporter->progress({st.page_index, st.page_total, st.group_site, st.group_sites});
         pagetop(st);
         writebody(st);
         pagebottom(st);

@@ -16,6 +16,7 @@
 
 namespace lom {
 
+class Clock;
 class FileSystem;
 class Settings;
 
@@ -53,7 +54,8 @@ struct Env {
     const Settings* settings = nullptr;
     /// The program's configuration directory, ending with "/".
     std::string config_dir;
-    /// Fixed at program start.
+    /// The time of "@DATETIME"; the today and year texts are taken from it at program start.
+    const Clock* clock = nullptr;
     std::string today, year;
     /// When set, each written page is recorded for upload with this command template.
     bool ftp_match = false;
@@ -94,6 +96,14 @@ struct RunState {
     std::string output_path, output_stem, output_base, output_name;
     std::string page_title, quoted_title, title_keywords;
     bool warning_given = false;
+
+    /// What the page writes of the run came to, over every pass; the pass's own failures
+    /// are kept apart for its status line.
+    int pages_written = 0, pages_unchanged = 0, pages_failed = 0, pass_failed = 0;
+    /// A group batch's member being built (1-based) and their number; 0 outside a batch.
+    int group_site = 0, group_sites = 0;
+    /// Set when the front end asked the run to end; no further page or member is started.
+    bool cancelled = false;
     std::string style_text;  ///< collected style text of table blocks
     /// Set by a block handler whose generated line must reach the page without expansion;
     /// the page-list reader stores it with the line and clears it.

@@ -29,9 +29,13 @@ inline std::string crlf(std::string_view text) {
 
 /// 5 March 2004, the date every test build sees.
 inline DateTime test_date() { return {2004, 3, 5, 13, 7, 9}; }
+inline const Clock& test_clock() {
+    static const FixedClock clock(test_date());
+    return clock;
+}
 
 struct TestSite {
-    TestSite() : build(fs, reporter, settings, "/config/", test_date()) {}
+    TestSite() : build(fs, reporter, settings, "/config/", test_clock()) {}
 
     /// Adds a site file; its text is given with "\n" line ends.
     void add(const std::string& path, std::string_view text) { fs.add_file(path, crlf(text)); }

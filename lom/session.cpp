@@ -1,0 +1,191 @@
+#include "lom/session.h"
+
+#include <utility>
+
+#include "base/process.h"
+#include "dirtools/nametools.h"
+#include "generator/build.h"
+#include "generator/group.h"
+#include "pictures/picsizer.h"
+#include "pictures/titlegrab.h"
+
+namespace lom {
+
+/// Passes everything to the front end's reporter and counts the messages of one operation.
+class CountingReporter final : public Reporter {
+  public:
+    explicit CountingReporter(Reporter& inner) : inner_(inner) {}
+
+    void message(const Origin* origin, std::string_view text) override {
+        ++messages_;
+        inner_.message(origin, text);
+    }
+    void status(std::string_view text) override {
+        status_ = std::string(text);
+        inner_.status(text);
+    }
+    void pass_label(std::string_view text) override { inner_.pass_label(text); }
+    void directory(std::string_view text) override { inner_.directory(text); }
+    void pump() override { inner_.pump(); }
+    void progress(const Progress& p) override { inner_.progress(p); }
+    bool busy() const override { return inner_.busy(); }
+    void set_busy(bool busy) override { inner_.set_busy(busy); }
+    void request_cancel() override { inner_.request_cancel(); }
+    bool cancel_requested() const override { return inner_.cancel_requested(); }
+    void clear_cancel() override { inner_.clear_cancel(); }
+
+    void start() {
+        messages_ = 0;
+        status_.clear();
+    }
+    int messages() const { return messages_; }
+    const std::string& last_status() const { return status_; }
+
+  private:
+    Reporter& inner_;
+    int messages_ = 0;
+    std::string status_;
+};
+
+Session::Session(SessionConfig config)
+    : config_(std::move(config)),
+      counting_(std::make_unique<CountingReporter>(*config_.reporter)),
+      build_(std::make_unique<Build>(*config_.fs, *counting_, config_.settings, config_.config_dir,
+                                     *config_.clock)) {}
+
+Session::~Session() = default;
+
+std::string Session::site_dir() const { return config_.fs->current_dir(); }
+
+bool Session::change_site_dir(const std::string& dir) {
+    if (config_.reporter->busy()) return false;
+    return config_.fs->is_dir(dir) && config_.fs->change_dir(dir);
+}
+
+void Session::set_upload(UploadRecord record) {
+    Env& env = build_->state().env;
+    env.ftp_match = record.enabled;
+    env.ftp_template = std::move(record.command_template);
+    env.ftp_batch = std::move(record.batch_file);
+}
+
+template <typename Work>
+Summary Session::run(Work&& work) {
+    Summary s;
+    Reporter& front = *config_.reporter;
+    if (front.busy()) {
+        front.message(nullptr, "Another command is still running; wait until it has ended");
+        s.messages = 1;
+        s.refused = true;
+        return s;
+    }
+    front.set_busy(true);
+    front.clear_cancel();
+    counting_->start();
+    RunState& st = build_->state();
+    st.pages_written = st.pages_unchanged = st.pages_failed = st.pass_failed = 0;
+    st.cancelled = false;
+
+    s.stopped = !work(st);
+
+    s.pages_written = st.pages_written;
+    s.pages_unchanged = st.pages_unchanged;
+    s.pages_failed = st.pages_failed;
+    s.cancelled = st.cancelled;
+    s.primary_dir = st.primary_dir;
+    s.asp_dir = st.asp_dir;
+    s.htm_dir = st.htm_dir;
+    s.messages = counting_->messages();
+    s.status = counting_->last_status();
+    front.set_busy(false);
+    return s;
+}
+
+Summary Session::build(const BuildOptions& options) {
+    return run([&](RunState& st) {
+        st.new_year = options.new_year;
+        const bool done = doit(st);
+        st.new_year = false;
+        return done;
+    });
+}
+
+Summary Session::single_document(const BuildOptions& options) {
+    return run([&](RunState& st) {
+        st.new_year = options.new_year;
+        st.single_page_mode = true;
+        const bool done = doit(st);
+        st.single_page_mode = false;
+        st.new_year = false;
+        return done;
+    });
+}
+
+Summary Session::group() {
+    return run([&](RunState& st) {
+        st.new_year = true;
+        dogroup(st);
+        st.new_year = false;
+        return !st.cancelled;
+    });
+}
+
+Summary Session::site_map() {
+    std::string master;
+    Summary s = run([&](RunState& st) {
+        master = assemblesitemap(st);
+        return true;
+    });
+    if (!master.empty()) s.to_edit.push_back(master);
+    return s;
+}
+
+Summary Session::grab_titles(GrabKind kind) {
+    return run([&](RunState& st) {
+        return grab(*st.env.fs, *st.env.reporter, kGrabMenu[static_cast<int>(kind)]);
+    });
+}
+
+Summary Session::size_pictures(const PictureOptions& options) {
+    std::vector<std::string> written;
+    Summary s = run([&](RunState& st) {
+        PicsizerOptions o;
+        o.images = options.images;
+        o.open_editor = [&written](const std::string& path) {
+            written.push_back(path);
+            return true;
+        };
+        return picsizer(*st.env.fs, *st.env.reporter, o);
+    });
+    if (!s.stopped) s.to_edit = std::move(written);
+    return s;
+}
+
+namespace {
+
+template <typename Tool>
+auto name_tool(Tool tool) {
+    return [tool](RunState& st) {
+        tool(*st.env.fs, *st.env.reporter);
+        return true;
+    };
+}
+
+}  // namespace
+
+Summary Session::fix_names() { return run(name_tool(dodirfix)); }
+Summary Session::add_thumbnail_marks() { return run(name_tool(dodirt)); }
+Summary Session::lower_case_names() { return run(name_tool(lom::lower_case_names)); }
+
+Summary Session::rename_files(const std::string& find, const std::string& replace) {
+    return run(
+        name_tool([&](FileSystem& fs, Reporter& r) { dorenamefiles(fs, r, find, replace); }));
+}
+
+bool Session::open_in_editor(const std::string& path) {
+    if (lom::open_in_editor(config_.settings, path)) return true;
+    config_.reporter->message(nullptr, "Cannot start the editor for " + path);
+    return false;
+}
+
+}  // namespace lom

@@ -1,0 +1,188 @@
+#include "lom/session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lom {
+namespace {
+
+const FixedClock kClock({2004, 3, 5, 13, 7, 9});
+
+/// A reporter that can act when the run reaches a point, as a window's events would.
+class ScriptedReporter : public CollectingReporter {
+  public:
+    void progress(const Progress& p) override {
+        CollectingReporter::progress(p);
+        if (on_progress) on_progress(p);
+    }
+    void pump() override {
+        if (on_pump) on_pump();
+    }
+    std::function<void(const Progress&)> on_progress;
+    std::function<void()> on_pump;
+};
+
+struct SessionSite {
+    explicit SessionSite(std::string root = "/site/") : fs(std::move(root)) {
+        fs.add_file("_template.txt", "top\r\n<!--BODY HERE-->\r\nbottom\r\n");
+    }
+    Session& session() {
+        if (!session_) {
+            SessionConfig config;
+            config.fs = &fs;
+            config.reporter = &reporter;
+            config.clock = &kClock;
+            config.config_dir = "/config/";
+            session_ = std::make_unique<Session>(std::move(config));
+        }
+        return *session_;
+    }
+    void pages(int n) {
+        std::string list;
+        for (int i = 1; i <= n; ++i) {
+            list += "@FILE = p" + std::to_string(i) + "\r\n@TITLE = P\r\nbody " +
+                    std::to_string(i) + "\r\n";
+        }
+        fs.add_file("_html.txt", list);
+    }
+    bool has(const std::string& path) const { return fs.files().count(fs.absolute(path)) > 0; }
+
+    MemoryFileSystem fs;
+    ScriptedReporter reporter;
+
+  private:
+    std::unique_ptr<Session> session_;
+};
+
+TEST(Session, SummaryCountsWrittenUnchangedAndFailedPages) {
+    SessionSite site;
+    site.pages(3);
+    site.fs.fail_writes_to("p2.htm");
+    Summary first = site.session().build();
+    EXPECT_EQ(first.pages_written, 2);
+    EXPECT_EQ(first.pages_unchanged, 0);
+    EXPECT_EQ(first.pages_failed, 1);
+    EXPECT_EQ(first.messages, 1);
+    EXPECT_FALSE(first.stopped);
+    EXPECT_FALSE(first.ok());
+    EXPECT_EQ(first.status, "2 files written, 1 failed");
+    EXPECT_EQ(site.reporter.messages,
+              std::vector<std::string>{"Cannot write the page file p2.htm"});
+
+    Summary second = site.session().build();
+    EXPECT_EQ(second.pages_written, 0);
+    EXPECT_EQ(second.pages_unchanged, 2);
+    EXPECT_EQ(second.pages_failed, 1);
+    EXPECT_EQ(second.messages, 1) << "messages are counted per operation";
+}
+
+TEST(Session, ACleanBuildIsOkAndNamesItsDirectories) {
+    SessionSite site;
+    site.fs.add_dir("/site/asp");
+    site.fs.add_file("_html.txt", "@ASP = asp\r\n@FILE = a\r\n@TITLE = A\r\nx\r\n");
+    Summary s = site.session().build();
+    EXPECT_TRUE(s.ok());
+    EXPECT_EQ(s.status, "1 files written");
+    EXPECT_EQ(s.pages_written, 2) << "the page and its server page";
+    EXPECT_EQ(s.asp_dir, "asp/");
+}
+
+TEST(Session, MissingInputsStopTheBuild) {
+    SessionSite site;
+    Summary s = site.session().build();
+    EXPECT_TRUE(s.stopped);
+    EXPECT_EQ(s.messages, 1);
+    EXPECT_EQ(s.status, "");
+}
+
+TEST(Session, ProgressCountsPagesOfEachPass) {
+    SessionSite site;
+    site.pages(3);
+    site.session().build();
+    std::vector<int> pages;
+    for (const Progress& p : site.reporter.progress_events) {
+        EXPECT_EQ(p.pages, 3);
+        EXPECT_EQ(p.sites, 0);
+        pages.push_back(p.page);
+    }
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Session, CancelBetweenPagesLeavesWholePagesAndNoLists) {
+    SessionSite site;
+    site.pages(4);
+    Session& session = site.session();
+    site.reporter.on_progress = [&](const Progress& p) {
+        if (p.page == 2) site.reporter.request_cancel();
+    };
+    Summary s = session.build();
+    EXPECT_TRUE(s.cancelled);
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.status, "2 files written; cancelled");
+    EXPECT_EQ(site.fs.files().at("/site/p2.htm"),
+              "top\r\n<!--BODY HERE-->\r\nbody 2\r\nbottom\r\n");
+    EXPECT_FALSE(site.has("p3.htm"));
+    EXPECT_FALSE(site.has("_toc.txt"));
+
+    // The request belongs to that run only.
+    site.reporter.on_progress = nullptr;
+    EXPECT_FALSE(session.build().cancelled);
+    EXPECT_TRUE(site.has("p4.htm"));
+}
+
+TEST(Session, GroupProgressAndCancelBetweenMembers) {
+    SessionSite site;
+    site.pages(1);
+    site.fs.add_file("_group.txt", "one\r\ntwo\r\n");
+    for (const char* dir : {"one/", "two/"}) {
+        site.fs.add_file(std::string(dir) + "_template.txt", "<!--BODY HERE-->\r\n");
+        site.fs.add_file(std::string(dir) + "_html.txt", "@FILE = m\r\n@TITLE = M\r\nm\r\n");
+    }
+    site.reporter.on_progress = [&](const Progress& p) {
+        if (p.site == 2 && p.page == 1) site.reporter.request_cancel();
+    };
+    Summary s = site.session().group();
+    EXPECT_TRUE(s.cancelled);
+    EXPECT_TRUE(site.has("one/m.htm"));
+    EXPECT_FALSE(site.has("two/m.htm"));
+    EXPECT_EQ(site.session().site_dir(), "/site/") << "the home is the site again";
+    EXPECT_EQ(site.reporter.progress_events.front().sites, 3);
+}
+
+TEST(Session, ASecondCommandIsRefusedWhileOneRuns) {
+    SessionSite site;
+    site.pages(2);
+    Session& session = site.session();
+    Summary inner;
+    bool tried = false;
+    site.reporter.on_pump = [&] {
+        if (tried) return;
+        tried = true;
+        EXPECT_TRUE(site.reporter.busy());
+        EXPECT_FALSE(session.change_site_dir("/"));
+        inner = session.fix_names();
+    };
+    Summary outer = session.build();
+    EXPECT_TRUE(inner.refused);
+    EXPECT_EQ(site.reporter.messages.front(),
+              "Another command is still running; wait until it has ended");
+    EXPECT_FALSE(outer.refused);
+    EXPECT_EQ(outer.pages_written, 2);
+    EXPECT_FALSE(site.reporter.busy());
+}
+
+TEST(Session, DatetimeComesFromTheGivenClock) {
+    SessionSite site;
+    site.fs.add_file("_html.txt", "@FILE = a\r\n@TITLE = A\r\nat @DATETIME\r\n");
+    site.session().build();
+    EXPECT_EQ(site.fs.files().at("/site/a.htm"),
+              "top\r\n<!--BODY HERE-->\r\nat 3/5/2004 1:07:09 PM\r\nbottom\r\n");
+}
+
+}  // namespace
+}  // namespace lom
