@@ -22,7 +22,10 @@ Build::Build(FileSystem& fs, Reporter& reporter, const Settings& settings, std::
     st_.env.year = year_text(start);
 }
 
-bool Build::doit() { return lom::doit(st_); }
+bool Build::doit() {
+    st_.inputs.clear();
+    return lom::doit(st_);
+}
 
 void showmsg(RunState& st, std::string_view text) { st.env.reporter->message(nullptr, text); }
 
@@ -74,12 +77,19 @@ void resetrun(RunState& st) {
 
 namespace {
 
-void run_pass(RunState& st) {
+/// False when an input exists but could not be read: the pass then writes no page, so that
+/// good pages are not replaced by pages made without that file.
+bool run_pass(RunState& st) {
     st.pass_failed = 0;
-    readtemplate(st);
-    readpagelist(st);
+    st.input_unreadable = false;
+    if (!readtemplate(st)) return false;
+    if (!readpagelist(st) && st.input_unreadable) return false;
+    // A parse that stopped leaves the pass without pages, so that writepages writes none;
+    // the lists are still made from what it collected.
     parsepagelist(st);
+    if (st.input_unreadable) return false;
     writepages(st);
+    return true;
 }
 
 }  // namespace
@@ -97,16 +107,17 @@ bool dobuild(RunState& st) {
     st.var_plans.by_line.clear();
 
     st.ext_word = "htm";
-    run_pass(st);
+    if (!run_pass(st)) return false;
 
     if (st.asp_dir_set && !st.cancelled) {
         resetrun(st);
         st.asp_pass = true;
         st.ext_word = "asp";
         st.env.reporter->pass_label("ASP");
-        run_pass(st);
+        const bool done = run_pass(st);
         st.asp_pass = false;
         st.env.reporter->pass_label("");
+        if (!done) return false;
     }
     if (st.htm_dir_set && !st.cancelled) {
         // No reset here: every table is refilled by its own reader, and the warning flag and
@@ -114,9 +125,10 @@ bool dobuild(RunState& st) {
         st.htm_pass = true;
         st.ext_word = "asp";
         st.env.reporter->pass_label("HTM");
-        run_pass(st);
+        const bool done = run_pass(st);
         st.htm_pass = false;
         st.env.reporter->pass_label("");
+        if (!done) return false;
     }
 
     // The count is the last pass's, as the status line always showed it, less the pages of

@@ -7,6 +7,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "generator/build.h"
+#include "generator/inputs.h"
 #include "generator/runstate.h"
 
 namespace lom {
@@ -23,7 +24,7 @@ struct GroupLine {
 /// The non-empty lines of "_group.txt" with their line numbers; false when there is none.
 bool read_group(RunState& st, std::vector<GroupLine>& out) {
     std::string bytes;
-    if (!st.env.fs->is_file(kGroupFile) || !st.env.fs->read(kGroupFile, bytes)) return false;
+    if (read_input(st, kGroupFile, bytes) != InputRead::kRead) return false;
     const std::string* file = st.intern_file(kGroupFile);
     LineReader reader(bytes);
     for (std::string line; reader.next(line);) {
@@ -81,7 +82,7 @@ void dogroup(RunState& st) {
         }
         st.env.reporter->progress({0, 0, st.group_site, st.group_sites});
         if (!fs.change_dir(group_dir(home, g.dir))) {
-            showmsg_at(st, g.origin, "Directory " + g.dir + " not found");
+            showmsg_at(st, g.origin, "Directory " + echo(g.dir) + " not found");
             continue;
         }
         showdir(st, fs.current_dir());
@@ -106,7 +107,7 @@ std::string assemblesitemap(RunState& st) {
         if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
         const std::string path = group_dir(home, dir) + "_sitemap.txt";
         if (!copy_lines(fs, path, master)) {
-            showmsg_at(st, g.origin, "File " + native_path(dir) + "_sitemap.txt not found");
+            showmsg_at(st, g.origin, "File " + echo(native_path(dir)) + "_sitemap.txt not found");
         }
     }
     master += "</ul>\r\n";

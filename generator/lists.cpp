@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "generator/build.h"
+#include "generator/inputs.h"
 #include "generator/runstate.h"
 
 namespace lom {
@@ -56,10 +57,10 @@ void write_file(RunState& st, const std::string& name, const std::string& bytes)
 
 /// Adds the lines of a site's "_sitemap.txt", completing item lines with the link opening and
 /// `prefix`; a missing file adds nothing (the site has not been built yet).
-void add_sitemap_lines(const RunState& st, const std::string& path, std::string_view prefix,
+void add_sitemap_lines(RunState& st, const std::string& path, std::string_view prefix,
                        std::string& out) {
     std::string bytes;
-    if (!st.env.fs->is_file(path) || !st.env.fs->read(path, bytes)) return;
+    if (read_input(st, path, bytes) != InputRead::kRead) return;
     LineReader reader(bytes);
     for (std::string line; reader.next(line);) {
         if (!line.empty() && line[0] == '<') {
@@ -151,7 +152,7 @@ void sitemaphere(RunState& st) {
     std::string t;
     add_sitemap_lines(st, "_sitemap.txt", "", t);
     std::string group;
-    if (st.env.fs->is_file("_group.txt") && st.env.fs->read("_group.txt", group)) {
+    if (read_input(st, "_group.txt", group) == InputRead::kRead) {
         LineReader reader(group);
         for (std::string d; reader.next(d);) {
             if (d.empty()) continue;

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "blocks/blocks.h"
 #include "generator/build.h"
+#include "generator/inputs.h"
 #include "generator/runstate.h"
 
 namespace lom {
@@ -38,7 +39,7 @@ enum class Read { kGoOn, kStop };
 /// Reads one file's lines into the page-list line array. Lines are views of the file's
 /// bytes; only a line the reader changes gets a text of its own.
 class PageListReader {
-public:
+  public:
     explicit PageListReader(RunState& st) : st_(st) {}
 
     Read read_main(const std::string& name, std::string_view text) {
@@ -86,10 +87,15 @@ public:
             }
             std::string inc = native_path(line.substr(2));
             std::string bytes;
-            if (!st_.env.fs->is_file(inc) || !st_.env.fs->read(inc, bytes)) {
-                showmsg_at(st_, origin,
-                           "File " + std::string(line.substr(2)) + " not found... aborting");
-                return Read::kStop;
+            switch (read_input(st_, inc, bytes, &origin)) {
+                case InputRead::kRead:
+                    break;
+                case InputRead::kMissing:
+                    showmsg_at(st_, origin,
+                               "File " + echo(line.substr(2)) + " not found... aborting");
+                    [[fallthrough]];
+                case InputRead::kUnreadable:
+                    return Read::kStop;
             }
             const std::string& kept = st_.line_texts.emplace_back(std::move(bytes));
             if (read_include(inc, kept, mark) == Read::kStop) return Read::kStop;
@@ -97,7 +103,7 @@ public:
         return Read::kGoOn;
     }
 
-private:
+  private:
     std::string_view keep(std::string text) { return st_.line_texts.emplace_back(std::move(text)); }
 
     /// Reads past a skip section; the current line is then the one after "@@start" (or the
@@ -175,14 +181,19 @@ private:
 
 }  // namespace
 
-void readpagelist(RunState& st) {
+bool readpagelist(RunState& st) {
     st.pagelist.clear();
     st.line_texts.clear();
     st.input_file = "_html.txt";
     std::string bytes;
-    if (!st.env.fs->is_file(st.input_file) || !st.env.fs->read(st.input_file, bytes)) {
-        showmsg(st, "Oops! " + st.input_file + " doesn't exist!");
-        return;
+    switch (read_input(st, st.input_file, bytes)) {
+        case InputRead::kRead:
+            break;
+        case InputRead::kMissing:
+            showmsg(st, "Oops! " + st.input_file + " doesn't exist!");
+            [[fallthrough]];
+        case InputRead::kUnreadable:
+            return false;
     }
     // One slot a line (include files may add more); growing the array as it fills would move
     // every line read so far, again and again.
@@ -193,15 +204,32 @@ void readpagelist(RunState& st) {
     st.pagelist.reserve(lines);
     const std::string& text = st.line_texts.emplace_back(std::move(bytes));
     PageListReader reader(st);
-    if (reader.read_main(st.input_file, text) == Read::kStop) st.pagelist.clear();
+    if (reader.read_main(st.input_file, text) == Read::kStop) {
+        st.pagelist.clear();
+        return false;
+    }
+    return true;
 }
 
 namespace {
 
 struct Directive {
     std::string_view keyword;
-    enum Kind { kRoot, kTitle, kNoindex, kStyle, kKeywords, kDescription, kId, kGroup,
-                kRedirect2, kRedirect, kCross, kVar1, kVar2 } kind;
+    enum Kind {
+        kRoot,
+        kTitle,
+        kNoindex,
+        kStyle,
+        kKeywords,
+        kDescription,
+        kId,
+        kGroup,
+        kRedirect2,
+        kRedirect,
+        kCross,
+        kVar1,
+        kVar2
+    } kind;
     std::string_view style;  ///< for kStyle
     /// 1-based position of the value: the keyword and one separator character are skipped,
     /// except where the keyword itself ends with its blank.
@@ -246,8 +274,7 @@ bool parser_known_extension(std::string_view line) {
 
 /// Applies the directive table to a line; the value is the text after the keyword and one
 /// separator character. True when the line is to be emptied.
-bool apply_directives(RunState& st, std::string_view line, PageRecord& row,
-                      std::size_t row_index) {
+bool apply_directives(RunState& st, std::string_view line, PageRecord& row, std::size_t row_index) {
     if (line.empty() || line[0] != '@') return false;
     for (const Directive& d : kDirectives) {
         if (!starts_with_ci(line, d.keyword)) continue;
@@ -262,17 +289,39 @@ bool apply_directives(RunState& st, std::string_view line, PageRecord& row,
                 row.title = titlestrings(st, value);
                 empties = false;
                 break;
-            case Directive::kNoindex: st.noindex[row_index] = 1; break;
-            case Directive::kStyle: row.style = std::string(d.style); break;
-            case Directive::kKeywords: row.keywords = value; break;
-            case Directive::kDescription: row.description = value; break;
-            case Directive::kId: row.id = value; break;
-            case Directive::kGroup: row.group = value; break;
-            case Directive::kRedirect2: row.style = ">>" + value; break;
-            case Directive::kRedirect: row.style = ">" + value; break;
-            case Directive::kCross: row.title = value; break;
-            case Directive::kVar1: row.var1 = fixbreaks(value); break;
-            case Directive::kVar2: row.var2 = fixbreaks(value); break;
+            case Directive::kNoindex:
+                st.noindex[row_index] = 1;
+                break;
+            case Directive::kStyle:
+                row.style = std::string(d.style);
+                break;
+            case Directive::kKeywords:
+                row.keywords = value;
+                break;
+            case Directive::kDescription:
+                row.description = value;
+                break;
+            case Directive::kId:
+                row.id = value;
+                break;
+            case Directive::kGroup:
+                row.group = value;
+                break;
+            case Directive::kRedirect2:
+                row.style = ">>" + value;
+                break;
+            case Directive::kRedirect:
+                row.style = ">" + value;
+                break;
+            case Directive::kCross:
+                row.title = value;
+                break;
+            case Directive::kVar1:
+                row.var1 = fixbreaks(value);
+                break;
+            case Directive::kVar2:
+                row.var2 = fixbreaks(value);
+                break;
         }
         return empties;
     }
@@ -280,8 +329,8 @@ bool apply_directives(RunState& st, std::string_view line, PageRecord& row,
 }
 
 /// "@DIR1 =", "@ASP =", "@HTM =": false when parsing must stop.
-bool set_directory(RunState& st, std::string_view line, const Origin& origin,
-                   std::size_t value_pos, bool create, std::string& dir, bool* flag) {
+bool set_directory(RunState& st, std::string_view line, const Origin& origin, std::size_t value_pos,
+                   bool create, std::string& dir, bool* flag) {
     dir = with_trailing_sep(native_path(trim(from_pos(line, value_pos))));
     FileSystem& fs = *st.env.fs;
     // An empty value would name the root directory; it is no output directory.
@@ -297,7 +346,7 @@ bool set_directory(RunState& st, std::string_view line, const Origin& origin,
 
 }  // namespace
 
-void parsepagelist(RunState& st) {
+bool parsepagelist(RunState& st) {
     st.page_index = 0;
     st.page_count = 0;
     st.page_total = 0;
@@ -323,8 +372,8 @@ void parsepagelist(RunState& st) {
         if (!definition && line.size() >= 5 && line[4] == '=') {
             for (std::size_t t = 0; t < kTableCount; ++t) {
                 if (line.compare(0, 2, kTableMarkers[t]) != 0) continue;
-                std::size_t slot = (line[2] >= '0' && line[2] <= '9') ? std::size_t(line[2] - '0')
-                                                                      : 0;
+                std::size_t slot =
+                    (line[2] >= '0' && line[2] <= '9') ? std::size_t(line[2] - '0') : 0;
                 st.user_strings[t][slot] = fixbreaks(from_pos(line, 7));
                 definition = true;
                 break;
@@ -332,20 +381,20 @@ void parsepagelist(RunState& st) {
         }
         if (!definition && !line.empty() && line[0] == '@') {
             if (starts_with_ci(line, "@DIR1 =")) {
-                if (!set_directory(st, line, origin, 9, false, st.primary_dir, nullptr)) return;
+                if (!set_directory(st, line, origin, 9, false, st.primary_dir, nullptr))
+                    return false;
             } else if (starts_with_ci(line, "@ASP =")) {
                 if (!set_directory(st, line, origin, 8, true, st.asp_dir, &st.asp_dir_set)) {
-                    return;
+                    return false;
                 }
             } else if (starts_with_ci(line, "@HTM =")) {
                 if (!set_directory(st, line, origin, 8, true, st.htm_dir, &st.htm_dir_set)) {
-                    return;
+                    return false;
                 }
             } else if (starts_with_ci(line, "@FILE =")) {
                 if (st.page_count >= kMaxPages) {
-                    showmsg_at(st, origin,
-                               "More than 999 pages exceeds current program limit!");
-                    return;
+                    showmsg_at(st, origin, "More than 999 pages exceeds current program limit!");
+                    return false;
                 }
                 ++st.page_count;
                 PageRecord row;
@@ -369,7 +418,7 @@ void parsepagelist(RunState& st) {
             showmsg_at(st, origin,
                        "More than 5000 lines on a single output file exceeds current program "
                        "limit!");
-            return;
+            return false;
         }
     }
 
@@ -378,7 +427,7 @@ void parsepagelist(RunState& st) {
     st.page_total = st.page_index;
 
     FileSystem& fs = *st.env.fs;
-    std::string start = fs.is_file("index.html") ? "index.html"
+    std::string start = fs.is_file("index.html")  ? "index.html"
                         : fs.is_file("index.asp") ? "index.asp"
                                                   : "index.htm";
     PageRecord end_row;
@@ -388,6 +437,7 @@ void parsepagelist(RunState& st) {
     st.noindex.push_back(0);
     st.records[0].file = start;
     st.records[0].title = "Return to Start";
+    return true;
 }
 
 }  // namespace lom

@@ -8,10 +8,13 @@ namespace lom {
 
 struct RunState;
 
-/// Reads "_html.txt" and its "++" files into the page-list line array.
-void readpagelist(RunState& st);
-/// Walks the page-list line array once: definitions, directories, page records and bodies.
-void parsepagelist(RunState& st);
+/// Reads "_html.txt" and its "++" files into the page-list line array; false when reading
+/// stopped (reported), which leaves the array empty: the pass then writes no page.
+bool readpagelist(RunState& st);
+/// Walks the page-list line array once: definitions, directories, page records and bodies;
+/// false when parsing stopped (reported), which leaves the pass without pages while the
+/// lists still come from what was parsed.
+bool parsepagelist(RunState& st);
 
 /// "<>" becomes CR LF, then "~~" becomes "<>".
 std::string fixbreaks(std::string_view value);

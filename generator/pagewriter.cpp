@@ -6,6 +6,7 @@
 #include "expansion/expandline.h"
 #include "expansion/macros.h"
 #include "generator/build.h"
+#include "generator/inputs.h"
 #include "generator/pagelist.h"
 #include "generator/redirect.h"
 #include "generator/runstate.h"
@@ -41,12 +42,40 @@ void write_template_part(RunState& st, const std::vector<StoredLine>& table, int
     }
 }
 
-/// The bytes of a "!++" file, or nothing (reported) when it cannot be read.
+/// The bytes of a "!++" file, or nothing (reported) when it cannot be read; a file that
+/// exists but cannot be read keeps the page from being written.
 bool readraw(RunState& st, std::string_view name, std::string& out) {
     std::string path = native_path(trim(name));
-    if (st.env.fs->is_file(path) && st.env.fs->read(path, out)) return true;
-    showmsg_at(st, st.origin, "File " + std::string(trim(name)) + " not found");
+    switch (read_input(st, path, out, &st.origin)) {
+        case InputRead::kRead:
+            return true;
+        case InputRead::kMissing:
+            showmsg_at(st, st.origin, "File " + echo(trim(name)) + " not found");
+            return false;
+        case InputRead::kUnreadable:
+            st.page_refused = true;
+            return false;
+    }
     return false;
+}
+
+/// False (reported) when the page's file must not be written: a name that holds a control
+/// character would be cut short by the system, and a file the build reads would be lost.
+bool page_name_ok(RunState& st) {
+    const Origin& at = st.body_slot(st.page_index, 1).origin;
+    if (has_control_char(st.output_path)) {
+        showmsg_at(st, at,
+                   "The page name " + echo(st.output_path) +
+                       " holds a control character; the page is not written");
+        return false;
+    }
+    if (is_input(st, st.output_path)) {
+        showmsg_at(st, at,
+                   "The page file " + echo(st.output_path) +
+                       " is a file this build reads; the page is not written");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -172,7 +201,8 @@ void pagetop(RunState& st) {
 
     st.page_out.clear();
     st.page_open = true;
-    if (st.env.ftp_match) ftprecord(st, st.output_path);
+    st.page_refused = !page_name_ok(st);
+    if (st.env.ftp_match && !st.page_refused) ftprecord(st, st.output_path);
 
     const PageRecord& rec = st.record(st.page_index);
     const std::string& style = rec.style;
@@ -223,6 +253,11 @@ void pagebottom(RunState& st) {
     end_page_macros(st);
     st.page_open = false;
     st.origin = {};
+    if (st.page_refused) {
+        ++st.pages_failed;
+        ++st.pass_failed;
+        return;
+    }
     switch (st.env.fs->write(st.output_path, st.page_out)) {
         case WriteResult::kWritten:
             ++st.pages_written;
@@ -242,6 +277,11 @@ void writepages(RunState& st) {
     if (st.single_page_mode) {
         writesinglepage(st);
         return;
+    }
+    // The raw includes the pages name are read while pages are written: no page written
+    // before them may take their place.
+    for (const PageLine& l : st.pagelist) {
+        if (l.text.compare(0, 3, "!++") == 0) expect_input(st, native_path(trim(l.text.substr(3))));
     }
     for (st.page_index = 1; st.page_index <= st.page_total; ++st.page_index) {
         // A cancel takes effect between pages, so that no page is left half written.

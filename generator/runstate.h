@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,13 @@ struct RunState {
     int group_site = 0, group_sites = 0;
     /// Set when the front end asked the run to end; no further page or member is started.
     bool cancelled = false;
+    /// Every file the run read, or will read in its pass, as normal absolute paths: no page
+    /// may replace one of them.
+    std::set<std::string> inputs;
+    /// A file of the pass exists but could not be read: its pages are not written.
+    bool input_unreadable = false;
+    /// The current page is not written (its name was refused).
+    bool page_refused = false;
     std::string style_text;  ///< collected style text of table blocks
     /// Set by a block handler whose generated line must reach the page without expansion;
     /// the page-list reader stores it with the line and clears it.

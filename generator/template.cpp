@@ -4,6 +4,7 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "generator/build.h"
+#include "generator/inputs.h"
 #include "generator/runstate.h"
 
 namespace lom {
@@ -11,7 +12,7 @@ namespace lom {
 namespace {
 
 class TemplateReader {
-public:
+  public:
     explicit TemplateReader(RunState& st) : st_(st) {}
 
     void read(const std::string& name, std::string_view text) {
@@ -40,14 +41,13 @@ public:
         st_.template_bottom_total = st_.line_index;
     }
 
-private:
+  private:
     /// False when the template part is full.
     bool store(std::string text, const Origin& origin) {
         ++st_.line_index;
         if (st_.line_index > kMaxTemplateLines) {
             --st_.line_index;
-            showmsg_at(st_, origin,
-                       "More than 1000 template lines exceeds current program limit!");
+            showmsg_at(st_, origin, "More than 1000 template lines exceeds current program limit!");
             return false;
         }
         if (equals_ci(text, "<!--BODY HERE-->")) {
@@ -75,9 +75,14 @@ private:
         std::string name = native_path(std::string_view(st_.line).substr(1));
         if (!fs.is_file(name)) name = native_path(from_pos(st_.line, 3));
         std::string bytes;
-        if (!fs.is_file(name) || !fs.read(name, bytes)) {
-            showmsg_at(st_, origin, "++ template" + st_.line + " Not found");
-            return true;
+        switch (read_input(st_, name, bytes, &origin)) {
+            case InputRead::kRead:
+                break;
+            case InputRead::kMissing:
+                showmsg_at(st_, origin, "++ template" + echo(st_.line) + " Not found");
+                return true;
+            case InputRead::kUnreadable:
+                return false;
         }
         LineReader in(bytes);
         const std::string* file = st_.intern_file(name);
@@ -103,32 +108,42 @@ private:
 
 }  // namespace
 
-void readtemplate(RunState& st) {
+bool readtemplate(RunState& st) {
     st.input_file = "_template.txt";
     st.template_part = 0;
     st.line_index = 0;
     st.template_top.clear();
     st.template_bottom.clear();
-    FileSystem& fs = *st.env.fs;
     std::string bytes;
-    if (!fs.is_file(st.input_file) || !fs.read(st.input_file, bytes)) {
-        showmsg(st, "Oops! " + st.input_file + " doesn't exist!");
-        return;
+    switch (read_input(st, st.input_file, bytes)) {
+        case InputRead::kRead:
+            break;
+        case InputRead::kMissing:
+            showmsg(st, "Oops! " + st.input_file + " doesn't exist!");
+            return true;
+        case InputRead::kUnreadable:
+            return false;
     }
     std::string first;
     LineReader probe(bytes);
     if (probe.next(first) && first.compare(0, 2, "++") == 0) {
         std::string name = native_path(from_pos(first, 3));
         std::string shared;
-        if (!fs.is_file(name) || !fs.read(name, shared)) {
-            Origin origin{st.intern_file(st.input_file), 1};
-            showmsg_at(st, origin, "File: " + first.substr(2) + " not found... aborting");
-            return;
+        Origin origin{st.intern_file(st.input_file), 1};
+        switch (read_input(st, name, shared, &origin)) {
+            case InputRead::kRead:
+                break;
+            case InputRead::kMissing:
+                showmsg_at(st, origin, "File: " + echo(first.substr(2)) + " not found... aborting");
+                return true;
+            case InputRead::kUnreadable:
+                return false;
         }
         st.input_file = name;
         bytes.swap(shared);
     }
     TemplateReader(st).read(st.input_file, bytes);
+    return !st.input_unreadable;
 }
 
 }  // namespace lom

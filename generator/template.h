@@ -5,8 +5,10 @@ namespace lom {
 
 struct RunState;
 
-/// Fills the template top and bottom tables and their totals.
-void readtemplate(RunState& st);
+/// Fills the template top and bottom tables and their totals. A missing file leaves the pages
+/// without their frame, as the pass goes on; false only when a template file exists but
+/// cannot be read, which stops the pass before any page is written.
+bool readtemplate(RunState& st);
 
 constexpr int kMaxTemplateLines = 1000;
 

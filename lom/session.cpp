@@ -85,6 +85,7 @@ Summary Session::run(Work&& work) {
     RunState& st = build_->state();
     st.pages_written = st.pages_unchanged = st.pages_failed = st.pass_failed = 0;
     st.cancelled = false;
+    st.inputs.clear();
 
     s.stopped = !work(st);
 

@@ -1,0 +1,95 @@
+#include "generator/inputs.h"
+
+#include <gtest/gtest.h>
+
+#include "generator/runstate.h"
+#include "tests/test_site.h"
+
+namespace lom {
+namespace {
+
+using testing::crlf;
+using testing::TestSite;
+using Lines = std::vector<std::string>;
+
+TEST(Inputs, NormalPaths) {
+    struct Case {
+        const char* dir;
+        const char* path;
+        const char* normal;
+    } cases[] = {
+        {"/site/", "_html.txt", "/site/_html.txt"},
+        {"/site/", "./_html.txt", "/site/_html.txt"},
+        {"/site/", "sub/../menu.txt", "/site/menu.txt"},
+        {"/site/", "..\\site\\menu.txt", "/site/menu.txt"},
+        {"/site/", "/abs//x.htm", "/abs/x.htm"},
+        {"/", "../../x", "/x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(normal_path(c.dir, c.path), c.normal) << c.path;
+}
+
+TEST(Inputs, EchoCutsLongTextsAndHidesControlCharacters) {
+    EXPECT_EQ(echo("plain"), "plain");
+    EXPECT_EQ(echo(std::string("a\0b\tc", 5)), "a?b?c");
+    const std::string long_line =
+        std::string(60, 'a') + std::string(100000, 'b') + "0123456789abcdefg";
+    EXPECT_EQ(echo(long_line), std::string(60, 'a') + "...0123456789abcdefg");
+    EXPECT_EQ(echo(std::string(80, 'x')), std::string(80, 'x'));
+}
+
+// A page named like a file the build reads would replace it: the page is left out and the
+// input stays as it was, while every other page is written.
+TEST(Inputs, APageNeverReplacesAFileTheBuildReads) {
+    struct Case {
+        const char* page;
+        const char* victim;
+    } cases[] = {
+        {"_html.txt", "_html.txt"},        {"_template.txt", "_template.txt"},
+        {"menu.txt", "menu.txt"},          {"history-table.htm", "history-table.htm"},
+        {"./sub/../menu.txt", "menu.txt"},
+    };
+    for (const Case& c : cases) {
+        TestSite site;
+        site.add("_template.txt", "<!--BODY HERE-->\n++menu.txt\n");
+        site.add("menu.txt", "menu\n");
+        site.add("history-table.htm", "<table></table>\n");
+        site.add("_html.txt", std::string("@FILE = first\n@TITLE = First\n1\n") +
+                                  "@FILE = " + c.page + "\n@TITLE = Oops\nx\n" +
+                                  "@FILE = last\n@TITLE = Last\n!++history-table.htm\n");
+        const std::string before = site.file(std::string("/site/") + c.victim);
+        site.doit();
+        EXPECT_EQ(site.file(std::string("/site/") + c.victim), before) << c.page;
+        EXPECT_EQ(site.reporter.messages,
+                  Lines{std::string("_html.txt:4: The page file ") + c.page +
+                        " is a file this build reads; the page is not written"})
+            << c.page;
+        EXPECT_EQ(site.file("/site/first.htm"), crlf("<!--BODY HERE-->\n1\nmenu\n")) << c.page;
+        EXPECT_EQ(site.file("/site/last.htm"), crlf("<!--BODY HERE-->\n<table></table>\n\nmenu\n"))
+            << c.page;
+        EXPECT_EQ(site.reporter.status_, "2 files written, 1 failed") << c.page;
+    }
+}
+
+TEST(Inputs, ControlCharactersInAPageNameKeepThePageOut) {
+    for (std::string name : {std::string("evil.php\0", 9), std::string("../victim.txt\0", 14),
+                             std::string("tab\there")}) {
+        TestSite site;
+        site.add("_template.txt", "<!--BODY HERE-->\n");
+        site.add("_html.txt", "@FILE = " + name + "\n@TITLE = T\nx\n@FILE = ok\n@TITLE = Ok\ny\n");
+        site.doit();
+        ASSERT_EQ(site.reporter.messages.size(), 1u) << name;
+        EXPECT_NE(site.reporter.messages[0].find("_html.txt:1: The page name "), std::string::npos);
+        EXPECT_NE(
+            site.reporter.messages[0].find(" holds a control character; the page is not written"),
+            std::string::npos);
+        for (const auto& [path, bytes] : site.fs.files()) {
+            EXPECT_TRUE(path == "/site/_html.txt" || path == "/site/_template.txt" ||
+                        path == "/site/ok.htm" || path == "/site/_toc.txt" ||
+                        path == "/site/_sitemap.txt")
+                << path;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lom
