@@ -63,10 +63,22 @@ std::u32string jsdo(std::u32string_view text) {
     return result;
 }
 
+namespace {
+
+bool is_plain_name(std::u32string_view name) {
+    auto letter = [](char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); };
+    if (name.empty() || !letter(name[0])) return false;
+    return std::all_of(name.begin(), name.end(), [&](char32_t c) {
+        return letter(c) || (c >= U'0' && c <= U'9') || c == U'_';
+    });
+}
+
+}  // namespace
+
 std::optional<std::u32string> getnamesdo(std::u32string_view text, std::u32string_view recipient,
                                          Reporter& reporter) {
     constexpr std::u32string_view kName = U"NAME=";
-    std::vector<std::u32string_view> names;
+    std::vector<std::u32string_view> names, refused;
     std::u32string_view rest = text;
     for (std::size_t at = find_upper(rest, kName); at != std::u32string_view::npos;
          at = find_upper(rest, kName)) {
@@ -78,8 +90,20 @@ std::optional<std::u32string> getnamesdo(std::u32string_view text, std::u32strin
             return std::nullopt;
         }
         const std::u32string_view name = rest.substr(0, quote);
-        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         rest.remove_prefix(quote + 1);
+        if (std::find(names.begin(), names.end(), name) != names.end() ||
+            std::find(refused.begin(), refused.end(), name) != refused.end()) {
+            continue;
+        }
+        // The names become script variables and form keys of the server page: anything but a
+        // plain name could put code of the pasted form into it.
+        if (!is_plain_name(name)) {
+            refused.push_back(name);
+            reporter.message(nullptr, "The form field name " + encode_utf8(name) +
+                                          " is not a plain name; it is left out");
+            continue;
+        }
+        names.push_back(name);
     }
     std::u32string result = U"@FORMREAD:";
     for (std::size_t i = 0; i < names.size(); ++i) {

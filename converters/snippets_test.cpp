@@ -56,9 +56,8 @@ TEST(Getnamesdo, CollectsFieldNames) {
     const Case cases[] = {
         {"<input name=\"first\"><input NAME=\"last\">\r\n<input name=\"first\">",
          form_block("first|last")},
-        {"<INPUT Name=\"a b\" type=text><select nAmE=\"c\">", form_block("a b|c")},
+        {"<INPUT Name=\"a_b2\" type=text><select nAmE=\"c\">", form_block("a_b2|c")},
         {"no fields here", form_block("")},
-        {"name='x' and later a \"", form_block("x' and later a ")},
     };
     for (const Case& c : cases) {
         CollectingReporter reporter;
@@ -66,6 +65,29 @@ TEST(Getnamesdo, CollectsFieldNames) {
         ASSERT_TRUE(got) << "input: " << c.in;
         EXPECT_EQ(u8(*got), c.out) << "input: " << c.in;
         EXPECT_TRUE(reporter.messages.empty()) << "input: " << c.in;
+    }
+}
+
+TEST(Getnamesdo, NamesThatAreNoPlainNamesAreLeftOut) {
+    const struct {
+        std::string in, out, name;
+    } cases[] = {
+        {"<input name=\"x%><%Execute(1)%>\"><input name=\"ok\">", form_block("ok"),
+         "x%><%Execute(1)%>"},
+        {"<INPUT Name=\"a b\"><i name=\"a b\"><select nAmE=\"c\">", form_block("c"), "a b"},
+        {"name='x' and later a \"", form_block(""), "x' and later a "},
+        {"<input name=\"2nd\">", form_block(""), "2nd"},
+        {"<input name=\"caf\u00E9\">", form_block(""), "caf\u00E9"},
+    };
+    for (const auto& c : cases) {
+        CollectingReporter reporter;
+        const auto got = getnamesdo(u32(c.in), U"forms@example.org", reporter);
+        ASSERT_TRUE(got) << "input: " << c.in;
+        EXPECT_EQ(u8(*got), c.out) << "input: " << c.in;
+        EXPECT_EQ(reporter.messages,
+                  std::vector<std::string>{"The form field name " + c.name +
+                                           " is not a plain name; it is left out"})
+            << "input: " << c.in;
     }
 }
 
