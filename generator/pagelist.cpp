@@ -230,7 +230,7 @@ struct Directive {
         kVar1,
         kVar2
     } kind;
-    std::string_view style;  ///< for kStyle
+    PageStyle style;  ///< for kStyle
     /// 1-based position of the value: the keyword and one separator character are skipped,
     /// except where the keyword itself ends with its blank.
     std::size_t value_pos() const {
@@ -240,25 +240,25 @@ struct Directive {
 
 // Tested top to bottom; the first match wins, so "@REDIRECT2" must stand before "@REDIRECT".
 constexpr Directive kDirectives[] = {
-    {"@ROOT =", Directive::kRoot, {}},
-    {"@TITLE =", Directive::kTitle, {}},
-    {"@NOINDEX", Directive::kNoindex, {}},
-    {"@TIGHTNOTEMPLATE", Directive::kStyle, "tightnotemplate"},
-    {"@KEYWORDS = ", Directive::kKeywords, {}},
-    {"@DESCRIPTION = ", Directive::kDescription, {}},
-    {"@TIGHTPRINT", Directive::kStyle, "tightprint"},
-    {"@NOTEMPLATE", Directive::kStyle, "notemplate"},
-    {"@NOBODYTEMPLATE", Directive::kStyle, "nobodytemplate"},
-    {"@NAKED", Directive::kStyle, "naked"},
-    {"@ID =", Directive::kId, {}},
-    {"@GROUP =", Directive::kGroup, {}},
-    {"@TEMPLATETOP", Directive::kStyle, "templatetop"},
-    {"@TEMPLATEBOTTOM", Directive::kStyle, "templatebottom"},
-    {"@REDIRECT2", Directive::kRedirect2, {}},
-    {"@REDIRECT", Directive::kRedirect, {}},
-    {"@CROSS =", Directive::kCross, {}},
-    {"@VAR1 =", Directive::kVar1, {}},
-    {"@VAR2 =", Directive::kVar2, {}},
+    {"@ROOT =", Directive::kRoot, PageStyle::kTemplate},
+    {"@TITLE =", Directive::kTitle, PageStyle::kTemplate},
+    {"@NOINDEX", Directive::kNoindex, PageStyle::kTemplate},
+    {"@TIGHTNOTEMPLATE", Directive::kStyle, PageStyle::kTightNoTemplate},
+    {"@KEYWORDS = ", Directive::kKeywords, PageStyle::kTemplate},
+    {"@DESCRIPTION = ", Directive::kDescription, PageStyle::kTemplate},
+    {"@TIGHTPRINT", Directive::kStyle, PageStyle::kTightPrint},
+    {"@NOTEMPLATE", Directive::kStyle, PageStyle::kNoTemplate},
+    {"@NOBODYTEMPLATE", Directive::kStyle, PageStyle::kNoBodyTemplate},
+    {"@NAKED", Directive::kStyle, PageStyle::kNaked},
+    {"@ID =", Directive::kId, PageStyle::kTemplate},
+    {"@GROUP =", Directive::kGroup, PageStyle::kTemplate},
+    {"@TEMPLATETOP", Directive::kStyle, PageStyle::kTemplateTop},
+    {"@TEMPLATEBOTTOM", Directive::kStyle, PageStyle::kTemplateBottom},
+    {"@REDIRECT2", Directive::kRedirect2, PageStyle::kTemplate},
+    {"@REDIRECT", Directive::kRedirect, PageStyle::kTemplate},
+    {"@CROSS =", Directive::kCross, PageStyle::kTemplate},
+    {"@VAR1 =", Directive::kVar1, PageStyle::kTemplate},
+    {"@VAR2 =", Directive::kVar2, PageStyle::kTemplate},
 };
 
 bool ends_with(std::string_view s, std::string_view suffix) {
@@ -293,7 +293,7 @@ bool apply_directives(RunState& st, std::string_view line, PageRecord& row, std:
                 st.noindex[row_index] = 1;
                 break;
             case Directive::kStyle:
-                row.style = std::string(d.style);
+                row.style = d.style;
                 break;
             case Directive::kKeywords:
                 row.keywords = value;
@@ -308,10 +308,12 @@ bool apply_directives(RunState& st, std::string_view line, PageRecord& row, std:
                 row.group = value;
                 break;
             case Directive::kRedirect2:
-                row.style = ">>" + value;
+                row.style = PageStyle::kRedirect2;
+                row.redirect_target = value;
                 break;
             case Directive::kRedirect:
-                row.style = ">" + value;
+                row.style = PageStyle::kRedirect;
+                row.redirect_target = value;
                 break;
             case Directive::kCross:
                 row.title = value;

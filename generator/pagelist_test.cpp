@@ -158,7 +158,7 @@ TEST(PageList, DirectivesFillTheRecordAndEmptyTheirLines) {
     EXPECT_EQ(r.group, "g1");
     EXPECT_EQ(r.var1, "one\r\ntwo");
     EXPECT_EQ(r.var2, "<>");
-    EXPECT_EQ(r.style, "tightprint");
+    EXPECT_EQ(r.style, PageStyle::kTightPrint);
     EXPECT_EQ(p.body(1), (Lines{"@FILE = a", "@TITLE = The title", "", "", "", "", "", "", "",
                                 "", "body", std::string(kEndMarker)}));
     EXPECT_EQ(p.body(0), (Lines{"@ROOT = http://x", std::string(kEndMarker)}));
@@ -166,21 +166,24 @@ TEST(PageList, DirectivesFillTheRecordAndEmptyTheirLines) {
 
 TEST(PageList, StyleDirectives) {
     struct Case {
-        std::string_view line, style;
+        std::string_view line;
+        PageStyle style;
+        std::string_view target;
     } cases[] = {
-        {"@NOTEMPLATE", "notemplate"},
-        {"@nobodytemplate", "nobodytemplate"},
-        {"@TIGHTNOTEMPLATE", "tightnotemplate"},
-        {"@NAKED", "naked"},
-        {"@TEMPLATETOP", "templatetop"},
-        {"@TEMPLATEBOTTOM", "templatebottom"},
-        {"@REDIRECT|newpage.htm", ">newpage.htm"},
-        {"@REDIRECT2|newpage.htm", ">>newpage.htm"},
-        {"@REDIRECT", ">"},
+        {"@NOTEMPLATE", PageStyle::kNoTemplate, ""},
+        {"@nobodytemplate", PageStyle::kNoBodyTemplate, ""},
+        {"@TIGHTNOTEMPLATE", PageStyle::kTightNoTemplate, ""},
+        {"@NAKED", PageStyle::kNaked, ""},
+        {"@TEMPLATETOP", PageStyle::kTemplateTop, ""},
+        {"@TEMPLATEBOTTOM", PageStyle::kTemplateBottom, ""},
+        {"@REDIRECT|newpage.htm", PageStyle::kRedirect, "newpage.htm"},
+        {"@REDIRECT2|newpage.htm", PageStyle::kRedirect2, "newpage.htm"},
+        {"@REDIRECT", PageStyle::kRedirect, ""},
     };
     for (const Case& c : cases) {
         Parsed p("@FILE = a\n@TITLE = A\n@NAKED\n" + std::string(c.line) + "\n");
         EXPECT_EQ(p.st().record(1).style, c.style) << c.line;
+        EXPECT_EQ(p.st().record(1).redirect_target, c.target) << c.line;
     }
 }
 

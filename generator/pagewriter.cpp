@@ -80,20 +80,20 @@ bool page_name_ok(RunState& st) {
 
 }  // namespace
 
-std::string headblock(std::string_view style, std::string_view title) {
-    if (style == "naked") return {};
+std::string headblock(PageStyle style, std::string_view title) {
+    if (style == PageStyle::kNaked) return {};
     std::string s = "<html>\r\n<head>\r\n<title>";
     s += title;
     s += "</title>\r\n";
-    if (style == "nobodytemplate") {
+    if (style == PageStyle::kNoBodyTemplate) {
         s += "</head>\r\n";
-    } else if (style == "notemplate") {
+    } else if (style == PageStyle::kNoTemplate) {
         s += "</head>\r\n<body bgcolor=#ffffff text=#000000 link=#0000cc vlink=#551a8b "
              "alink=#ff0000>\r\n";
-    } else if (style == "tightnotemplate") {
+    } else if (style == PageStyle::kTightNoTemplate) {
         s += "</head>\r\n<body bgcolor=#ffffff text=#000000 link=#0000cc vlink=#551a8b "
              "alink=#ff0000 TOPMARGIN=0 LEFTMARGIN=0 MARGINHEIGHT=0 MARGINWIDTH=0>\r\n";
-    } else if (style == "tightprint") {
+    } else if (style == PageStyle::kTightPrint) {
         for (std::string_view l :
              {"<style>", "body {color:black;background:white;}",
               ".uber {position:absolute;top:0;left:5px;}",
@@ -205,24 +205,33 @@ void pagetop(RunState& st) {
     if (st.env.ftp_match && !st.page_refused) ftprecord(st, st.output_path);
 
     const PageRecord& rec = st.record(st.page_index);
-    const std::string& style = rec.style;
-    if (style == "notemplate" || style == "tightprint" || style == "nobodytemplate" ||
-        style == "tightnotemplate") {
-        st.write_line(headblock(style, rec.title));
-    } else if (style == "naked") {
-    } else if (style.compare(0, 2, ">>") == 0) {
-        st.write_line(redirectpage(st, 2));
-    } else if (style.compare(0, 1, ">") == 0) {
-        st.write_line(redirectpage(st, 1));
-    } else {
-        write_template_part(st, st.template_top, st.template_top_total);
+    switch (rec.style) {
+        case PageStyle::kNoTemplate:
+        case PageStyle::kTightPrint:
+        case PageStyle::kNoBodyTemplate:
+        case PageStyle::kTightNoTemplate:
+            st.write_line(headblock(rec.style, rec.title));
+            break;
+        case PageStyle::kNaked:
+            break;
+        case PageStyle::kRedirect2:
+            st.write_line(redirectpage(st, 2));
+            break;
+        case PageStyle::kRedirect:
+            st.write_line(redirectpage(st, 1));
+            break;
+        case PageStyle::kTemplate:
+        case PageStyle::kTemplateTop:
+        case PageStyle::kTemplateBottom:
+            write_template_part(st, st.template_top, st.template_top_total);
+            break;
     }
 }
 
 void writebody(RunState& st) {
     // A page entry of its "@FILE =" line alone has no title line and no body.
     if (st.body_slot(st.page_index, 2).text == kEndMarker) return;
-    const bool redirect = st.record(st.page_index).style.compare(0, 1, ">") == 0;
+    const bool redirect = is_redirect(st.record(st.page_index).style);
     for (st.line_index = 3;; ++st.line_index) {
         const PageLine& slot = st.body_slot(st.page_index, st.line_index);
         if (slot.text == kEndMarker) break;
@@ -241,14 +250,24 @@ void writebody(RunState& st) {
 
 void pagebottom(RunState& st) {
     if (!st.macros.showhide_ids.empty()) write_showhide_script(st);
-    const std::string& style = st.record(st.page_index).style;
-    if (style == "notemplate" || style == "nobodytemplate") {
-        st.write_line("</body>\r\n</html>");
-    } else if (style == "tightprint") {
-        st.write_line("</div></body></html>");
-    } else if (style == "naked" || style == "tightnotemplate" || style.compare(0, 1, ">") == 0) {
-    } else {
-        write_template_part(st, st.template_bottom, st.template_bottom_total);
+    switch (st.record(st.page_index).style) {
+        case PageStyle::kNoTemplate:
+        case PageStyle::kNoBodyTemplate:
+            st.write_line("</body>\r\n</html>");
+            break;
+        case PageStyle::kTightPrint:
+            st.write_line("</div></body></html>");
+            break;
+        case PageStyle::kNaked:
+        case PageStyle::kTightNoTemplate:
+        case PageStyle::kRedirect:
+        case PageStyle::kRedirect2:
+            break;
+        case PageStyle::kTemplate:
+        case PageStyle::kTemplateTop:
+        case PageStyle::kTemplateBottom:
+            write_template_part(st, st.template_bottom, st.template_bottom_total);
+            break;
     }
     end_page_macros(st);
     st.page_open = false;

@@ -7,6 +7,7 @@
 namespace lom {
 
 struct RunState;
+enum class PageStyle;
 
 /// The page loop of one pass (the single-page document in single-page mode).
 void writepages(RunState& st);
@@ -18,7 +19,7 @@ void writebody(RunState& st);
 void pagebottom(RunState& st);
 
 /// The head block of the four head-block styles; empty for "naked".
-std::string headblock(std::string_view style, std::string_view title);
+std::string headblock(PageStyle style, std::string_view title);
 /// The title without tags, "&" and double quotes escaped.
 std::string qtitle(std::string_view title);
 /// A comma-separated word list made from the title.

@@ -41,17 +41,17 @@ TEST(Titlekeywords, WordList) {
 }
 
 TEST(Headblock, Styles) {
-    EXPECT_EQ(headblock("naked", "T"), "");
-    EXPECT_EQ(headblock("nobodytemplate", "T"),
+    EXPECT_EQ(headblock(PageStyle::kNaked, "T"), "");
+    EXPECT_EQ(headblock(PageStyle::kNoBodyTemplate, "T"),
               "<html>\r\n<head>\r\n<title>T</title>\r\n</head>\r\n");
-    EXPECT_EQ(headblock("notemplate", "T"),
+    EXPECT_EQ(headblock(PageStyle::kNoTemplate, "T"),
               "<html>\r\n<head>\r\n<title>T</title>\r\n</head>\r\n<body bgcolor=#ffffff "
               "text=#000000 link=#0000cc vlink=#551a8b alink=#ff0000>\r\n");
-    EXPECT_EQ(headblock("tightnotemplate", "T"),
+    EXPECT_EQ(headblock(PageStyle::kTightNoTemplate, "T"),
               "<html>\r\n<head>\r\n<title>T</title>\r\n</head>\r\n<body bgcolor=#ffffff "
               "text=#000000 link=#0000cc vlink=#551a8b alink=#ff0000 TOPMARGIN=0 LEFTMARGIN=0 "
               "MARGINHEIGHT=0 MARGINWIDTH=0>\r\n");
-    EXPECT_EQ(headblock("tightprint", "T"),
+    EXPECT_EQ(headblock(PageStyle::kTightPrint, "T"),
               "<html>\r\n<head>\r\n<title>T</title>\r\n<style>\r\n"
               "body {color:black;background:white;}\r\n"
               ".uber {position:absolute;top:0;left:5px;}\r\n"
@@ -135,11 +135,11 @@ TEST(PageWriter, HeadBlockStylesAndBottoms) {
     site.doit();
     // The head block's own line end and the writer's leave an empty line; the emptied
     // fourth line is written as another.
-    EXPECT_EQ(site.file("/site/n.htm"), headblock("notemplate", "Listed") + "\r\n" +
+    EXPECT_EQ(site.file("/site/n.htm"), headblock(PageStyle::kNoTemplate, "Listed") + "\r\n" +
                                             crlf("\nbody\n</body>\n</html>\n"));
     EXPECT_EQ(site.file("/site/k.htm"), crlf("body\n"));
     EXPECT_EQ(site.file("/site/p.htm"),
-              headblock("tightprint", "P") + "\r\n" + crlf("body\n</div></body></html>\n"));
+              headblock(PageStyle::kTightPrint, "P") + "\r\n" + crlf("body\n</div></body></html>\n"));
     EXPECT_EQ(site.file("/site/t.htm"), crlf("top\n<!--BODY HERE-->\nbody\nbottom\n"));
 }
 

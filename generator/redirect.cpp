@@ -9,7 +9,7 @@ std::string redirectpage(const RunState& st, int kind) {
     const PageRecord& rec = st.record(st.page_index);
     const std::string& title = rec.title;
     // Title and target go in unescaped: both are the page list author's own markup.
-    const std::string target(from_pos(rec.style, kind == 2 ? 3 : 2));
+    const std::string& target = rec.redirect_target;
     std::string s = "<HTML>\r\n<HEAD>\r\n<TITLE>Redirection of: " + title + "</TITLE>\r\n";
     s += "<META HTTP-EQUIV=\"Refresh\" CONTENT=\"2; URL=" + target + "\">\r\n";
     if (kind == 2) {

@@ -38,15 +38,37 @@ struct PageLine {
     bool verbatim = false;
 };
 
+/// How a page is framed: by the template, by a head block of its own, not at all, or as a
+/// page that sends its visitor on ("@REDIRECT" and "@REDIRECT2").
+enum class PageStyle {
+    kTemplate,
+    kTemplateTop,
+    kTemplateBottom,
+    kNaked,
+    kNoTemplate,
+    kNoBodyTemplate,
+    kTightNoTemplate,
+    kTightPrint,
+    kRedirect,
+    kRedirect2,
+};
+
+inline bool is_redirect(PageStyle s) {
+    return s == PageStyle::kRedirect || s == PageStyle::kRedirect2;
+}
+
 /// One row of the page record table.
 struct PageRecord {
-    std::string file, title, var1, var2, style, id, group, keywords, description;
+    std::string file, title, var1, var2, id, group, keywords, description;
+    PageStyle style = PageStyle::kTemplate;
+    /// Where a redirect page sends its visitor.
+    std::string redirect_target;
 };
 
 /// The user-string tables, in the order of their definition markers.
 enum UserTable { kAtAt = 0, kYesNo, kPercent, kSnippet, kPair, kGroup, kDollar, kTableCount };
 constexpr std::array<std::string_view, kTableCount> kTableMarkers = {"@@", "??", "%%", "!!",
-                                                                       "[[", "?!", "$$"};
+                                                                     "[[", "?!", "$$"};
 
 /// What the front end supplies to a build and that outlives it.
 struct Env {
@@ -121,8 +143,8 @@ struct RunState {
     std::vector<PageLine> pagelist;  ///< the page-list line array, slot s at index s - 1
     /// The bytes the page-list lines view: the files read and the lines the reader made.
     std::deque<std::string> line_texts;
-    std::vector<PageRecord> records;   ///< rows 0 to page total + 1
-    std::vector<char> noindex;         ///< per row
+    std::vector<PageRecord> records;  ///< rows 0 to page total + 1
+    std::vector<char> noindex;        ///< per row
     /// Page bodies, as ranges of the page-list line array: page k (0 = the head) is the
     /// body_size[k] lines from slot body_begin[k] on, the end marker after them.
     std::vector<std::uint32_t> body_begin, body_size;
@@ -158,7 +180,7 @@ struct RunState {
         page_out.append("\r\n");
     }
 
-private:
+  private:
     std::deque<std::string> file_names_;
 };
 
