@@ -160,8 +160,8 @@ std::string page_entry(const NewsItem& item) {
            "@@EOY" + crlf + crlf;
 }
 
-NewsResult news_do_it(NewsForm& form, const NewsConfig& config, FileSystem& fs, Reporter& reporter,
-                      const TextConverter& emailfixit) {
+NewsResult run_news_command(NewsForm& form, const NewsConfig& config, FileSystem& fs,
+                            Reporter& reporter, const TextConverter& emailfixit) {
     if (!site_chosen(form)) {
         reporter.message(nullptr, "Choose a Website");
         return {};

@@ -69,8 +69,8 @@ struct NewsResult {
 };
 
 /// "Do It!": checks that a site is chosen and a file name given, then `newsdoit`.
-NewsResult news_do_it(NewsForm& form, const NewsConfig& config, FileSystem& fs, Reporter& reporter,
-                      const TextConverter& emailfixit);
+NewsResult run_news_command(NewsForm& form, const NewsConfig& config, FileSystem& fs,
+                            Reporter& reporter, const TextConverter& emailfixit);
 /// Forms the item from the boxes and writes it unless its text file exists; either way the
 /// home page directory is cleared. Nothing is written when a page list or the text folder is
 /// missing.

@@ -95,7 +95,7 @@ struct NewsSites {
     }
 
     NewsResult do_it(NewsForm& form) {
-        return news_do_it(form, config, fs, reporter, fake_emailfixit);
+        return run_news_command(form, config, fs, reporter, fake_emailfixit);
     }
 
     MemoryFileSystem fs;
