@@ -6,6 +6,8 @@
 #include "dirtools/nametools.h"
 #include "generator/build.h"
 #include "generator/group.h"
+#include "news/newsform.h"
+#include "news/newsitem.h"
 #include "pictures/picsizer.h"
 #include "pictures/titlegrab.h"
 
@@ -181,6 +183,18 @@ Summary Session::lower_case_names() { return run(name_tool(lom::lower_case_names
 Summary Session::rename_files(const std::string& find, const std::string& replace) {
     return run(
         name_tool([&](FileSystem& fs, Reporter& r) { dorenamefiles(fs, r, find, replace); }));
+}
+
+Summary Session::news_item(NewsForm& form,
+                           const std::function<std::string(std::string_view)>& to_html) {
+    NewsResult result;
+    Summary s = run([&](RunState& st) {
+        const NewsConfig config = news_config(config_.settings, *st.env.reporter);
+        result = run_news_command(form, config, *st.env.fs, *st.env.reporter, to_html);
+        return result.written;
+    });
+    s.to_edit = std::move(result.to_edit);
+    return s;
 }
 
 bool Session::open_in_editor(const std::string& path) {

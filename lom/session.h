@@ -2,8 +2,10 @@
 // summary out. Front ends include lom/ headers only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/clock.h"
@@ -15,6 +17,7 @@ namespace lom {
 
 class Build;
 class CountingReporter;
+struct NewsForm;
 
 /// What an operation came to; a front end takes its exit status and status line from here.
 struct Summary {
@@ -107,6 +110,11 @@ class Session {
     Summary add_thumbnail_marks();
     Summary lower_case_names();
     Summary rename_files(const std::string& find, const std::string& replace);
+
+    /// The news item window's "Do It!": writes the item's text file and its page-list
+    /// entries through `to_html` (the text converter, UTF-8 in and out); after a write the
+    /// site directory is the item's site and to_edit names the files to open, in order.
+    Summary news_item(NewsForm& form, const std::function<std::string(std::string_view)>& to_html);
 
     /// Opens a file in the user's editor, started in the site directory; reports and
     /// returns false when it cannot be started.
