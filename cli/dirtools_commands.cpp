@@ -42,6 +42,9 @@ void add_name_tool(CLI::App& app, Context& ctx, const std::string& name, const s
     cmd->callback([dir, tool, &ctx] { ctx.exit_code = run_name_tool(*dir, tool); });
 }
 
+// The name tools share one rule with the desktop program: system and home file names stay.
+constexpr const char* kRefuses = " Refuses to run in the root directory and in the home directory.";
+
 }  // namespace
 
 void register_dirtools_commands(CLI::App& app, Context& ctx) {
@@ -49,22 +52,26 @@ void register_dirtools_commands(CLI::App& app, Context& ctx) {
                   "\"Fix names\": makes the names of the site directory's ordinary files safe "
                   "for the web (blanks, \"%20\", \",\", \"&\", \"(\", \")\" and \"__\" become "
                   "\"-\"; \"%25\" and \"'\" go) and lower case. A file whose new name is taken "
-                  "keeps its name and is reported.",
+                  "keeps its name and is reported." +
+                      std::string(kRefuses),
                   &Session::fix_names);
     add_name_tool(app, ctx, "addt",
                   "\"add _t.gif\": marks pictures as thumbnails, photo.gif becoming "
-                  "photo_t.gif and a.jpg a_t.jpg; names already marked stay.",
+                  "photo_t.gif and a.jpg a_t.jpg; names already marked stay." +
+                      std::string(kRefuses),
                   &Session::add_thumbnail_marks);
     add_name_tool(app, ctx, "lcdir",
                   "\"l/c dir\": renames every ordinary file of the site directory to its "
-                  "lower-case name.",
+                  "lower-case name." +
+                      std::string(kRefuses),
                   &Session::lower_case_names);
 
     auto ropt = std::make_shared<RenameOptions>();
     CLI::App* rename =
         app.add_subcommand("rename",
                            "\"Rename files\": replaces FIND by REPLACE (case-sensitive, every "
-                           "occurrence) in the names of the site directory's ordinary files.");
+                           "occurrence) in the names of the site directory's ordinary files." +
+                               std::string(kRefuses));
     rename->add_option("FIND", ropt->find, "Text to find in the names")->required();
     rename->add_option("REPLACE", ropt->replace, "Text to put in its place (may be empty)")
         ->required();

@@ -1,5 +1,7 @@
 #include "dirtools/nametools.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "base/filesystem.h"
@@ -40,12 +42,12 @@ class Renamer {
                 skip(name, "the new name is empty");
             } else if (to.find('/') != std::string::npos || to.find(kSep) != std::string::npos ||
                        to.find('\0') != std::string::npos || to == "." || to == "..") {
-                skip(name, quoted(to) + " is not a file name");
+                skip(name, lom::quoted(to) + " is not a file name");
             } else if (!fs_.rename(name, to)) {
                 if (fs_.is_file(to) || fs_.is_dir(to)) {
-                    skip(name, "the name " + quoted(to) + " is taken");
+                    skip(name, "the name " + lom::quoted(to) + " is taken");
                 } else {
-                    skip(name, "cannot rename it to " + quoted(to));
+                    skip(name, "cannot rename it to " + lom::quoted(to));
                 }
             }
         }
@@ -54,7 +56,7 @@ class Renamer {
   private:
     void skip(const std::string& name, const std::string& why) {
         if (!skipped_.empty()) skipped_ += ", ";
-        skipped_ += quoted(name) + " (" + why + ")";
+        skipped_ += lom::quoted(name) + " (" + why + ")";
     }
 
     FileSystem& fs_;
@@ -80,7 +82,54 @@ std::string mark_thumbnail(std::string_view name, std::string_view ext, std::str
     return std::string(name.substr(0, at)) + "_t" + std::string(name.substr(at));
 }
 
+// The directory without its trailing separators, made canonical when it exists, so that
+// "/home/u/", "/home/u" and a symbolic link to it compare equal.
+std::string comparable_dir(std::string_view dir) {
+    std::string d(dir);
+    while (d.size() > 1 && (d.back() == '/' || d.back() == kSep)) d.pop_back();
+    std::error_code ec;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(d, ec);
+    if (!ec && !canonical.empty()) d = canonical.string();
+    while (d.size() > 1 && (d.back() == '/' || d.back() == kSep)) d.pop_back();
+    return d;
+}
+
+bool is_root(const std::string& dir) {
+    if (dir == "/" || dir == std::string(1, kSep)) return true;
+    // A drive root such as "c:" or "c:\".
+    return dir.size() <= 3 && dir.size() >= 2 && dir[1] == ':';
+}
+
+bool may_rename_here(const FileSystem& fs, Reporter& reporter) {
+    std::string why = name_tools_refusal(fs.current_dir(), home_dir());
+    if (why.empty()) return true;
+    reporter.message(nullptr, why);
+    return false;
+}
+
 }  // namespace
+
+std::string home_dir() {
+#ifdef _WIN32
+    const char* home = std::getenv("USERPROFILE");
+#else
+    const char* home = std::getenv("HOME");
+#endif
+    return home != nullptr ? std::string(home) : std::string();
+}
+
+std::string name_tools_refusal(std::string_view dir, std::string_view home) {
+    const std::string d = comparable_dir(dir);
+    if (d.empty() || is_root(d)) {
+        return "File names are not changed in the root directory " + std::string(dir) +
+               "; choose a site directory first";
+    }
+    if (!home.empty() && d == comparable_dir(home)) {
+        return "File names are not changed in the home directory " + std::string(dir) +
+               "; choose a site directory first";
+    }
+    return {};
+}
 
 std::vector<std::string> ordinary_files(const FileSystem& fs) {
     std::vector<std::string> out;
@@ -120,6 +169,7 @@ std::string replaced_name(std::string_view name, std::string_view find, std::str
 }
 
 void dodirt(FileSystem& fs, Reporter& reporter) {
+    if (!may_rename_here(fs, reporter)) return;
     // All GIFs first, then all JPEGs, each from its own listing.
     Renamer renamer(fs, reporter);
     renamer.run(ending_with(fs, ".gif"), thumbnail_name);
@@ -128,6 +178,7 @@ void dodirt(FileSystem& fs, Reporter& reporter) {
 }
 
 void dodirfix(FileSystem& fs, Reporter& reporter) {
+    if (!may_rename_here(fs, reporter)) return;
     Renamer renamer(fs, reporter);
     renamer.run(ordinary_files(fs), web_safe_name);
     renamer.finish();
@@ -139,6 +190,7 @@ void dorenamefiles(FileSystem& fs, Reporter& reporter, std::string_view find,
         reporter.message(nullptr, "Fill in find field, please");
         return;
     }
+    if (!may_rename_here(fs, reporter)) return;
     Renamer renamer(fs, reporter);
     renamer.run(ordinary_files(fs),
                 [find, with](std::string_view n) { return replaced_name(n, find, with); });
@@ -146,6 +198,7 @@ void dorenamefiles(FileSystem& fs, Reporter& reporter, std::string_view find,
 }
 
 void lower_case_names(FileSystem& fs, Reporter& reporter) {
+    if (!may_rename_here(fs, reporter)) return;
     Renamer renamer(fs, reporter);
     renamer.run(ordinary_files(fs), [](std::string_view n) { return to_lower(n); });
     renamer.finish();

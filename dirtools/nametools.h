@@ -18,10 +18,19 @@ std::vector<std::string> ordinary_files(const FileSystem& fs);
 /// The first ordinary file of the current directory, or "" (the rename window's find box).
 std::string first_ordinary_file(const FileSystem& fs);
 
+/// The user's home directory ($HOME; %USERPROFILE% on Windows), empty when it is not set.
+std::string home_dir();
+
+/// Why the name tools must not run in `dir`, empty when they may: the root of a file system
+/// and the home directory itself hold names that other programs rely on.
+std::string name_tools_refusal(std::string_view dir, std::string_view home);
+
 /// New names, one rule each; a name that needs no change comes back as it is.
 std::string thumbnail_name(std::string_view name);
 std::string web_safe_name(std::string_view name);
 std::string replaced_name(std::string_view name, std::string_view find, std::string_view with);
+
+// Each tool below first refuses, with one message, to run where name_tools_refusal says.
 
 /// Adds "_t" before ".gif" and ".jpg" of every picture not yet marked.
 void dodirt(FileSystem& fs, Reporter& reporter);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+
 #include "base/filesystem.h"
 #include "base/reporter.h"
 #include "base/text.h"
@@ -211,6 +214,56 @@ TEST(NameTools, FirstOrdinaryFileInListingOrder) {
     fs.add_file("b.gif", "");
     fs.add_file("a.gif", "");
     EXPECT_EQ(first_ordinary_file(fs), "a.gif");
+}
+
+struct RefusalCase {
+    std::string dir, home, expected;
+};
+
+TEST(NameToolsRefusal, RootAndHomeOnly) {
+    const std::string root_msg =
+        "File names are not changed in the root directory /; choose a site directory first";
+    const RefusalCase cases[] = {
+        {"/", "/home/u", root_msg},
+        {"/home/u/", "/home/u",
+         "File names are not changed in the home directory /home/u/; choose a site directory "
+         "first"},
+        {"/home/u", "/home/u/",
+         "File names are not changed in the home directory /home/u; choose a site directory "
+         "first"},
+        {"/home/u/site/", "/home/u", ""},
+        {"/home/", "/home/u", ""},
+        {"/home/u/", "", ""},
+        {"/site/", "/", ""},
+    };
+    for (const RefusalCase& c : cases) {
+        EXPECT_EQ(name_tools_refusal(c.dir, c.home), c.expected) << c.dir << " home " << c.home;
+    }
+}
+
+// Every tool, the command line's and the window's alike, leaves the names alone there.
+TEST(NameToolsRefusal, EveryToolLeavesRootAndHomeAlone) {
+    const std::function<void(FileSystem&, Reporter&)> tools[] = {
+        dodirt, dodirfix, lower_case_names,
+        [](FileSystem& fs, Reporter& r) { dorenamefiles(fs, r, "A", "b"); }};
+    ASSERT_EQ(setenv("HOME", "/home/u", 1), 0);
+    for (const char* dir : {"/", "/home/u/"}) {
+        for (const auto& tool : tools) {
+            MemoryFileSystem fs(dir);
+            fs.add_file("A B.GIF", "1");
+            CollectingReporter r;
+            tool(fs, r);
+            EXPECT_EQ(ordinary_files(fs), std::vector<std::string>{"A B.GIF"}) << dir;
+            ASSERT_EQ(r.messages.size(), 1u) << dir;
+            EXPECT_EQ(r.messages[0], name_tools_refusal(dir, "/home/u")) << dir;
+        }
+    }
+    MemoryFileSystem fs("/home/u/site/");
+    fs.add_file("A B.GIF", "1");
+    CollectingReporter r;
+    dodirfix(fs, r);
+    EXPECT_EQ(ordinary_files(fs), std::vector<std::string>{"a-b.gif"});
+    EXPECT_TRUE(r.messages.empty());
 }
 
 }  // namespace

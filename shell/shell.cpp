@@ -1,0 +1,282 @@
+#include "shell/shell.h"
+
+#include <utility>
+
+#include "base/paths.h"
+#include "base/text.h"
+#include "dirtools/nametools.h"
+#include "generator/build.h"
+#include "shell/launch.h"
+#include "shell/startup.h"
+
+namespace lom {
+
+namespace {
+
+constexpr const char* kBusyMessage = "Another command is still running; wait until it has ended";
+
+bool is_absolute_path(std::string_view path) {
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) return true;
+    return path.size() >= 2 && path[1] == ':';
+}
+
+int pages_of(const Summary& s) { return s.pages_written + s.pages_unchanged + s.pages_failed; }
+
+}  // namespace
+
+Shell::Shell(ShellConfig config) : config_(std::move(config)) {
+    SessionConfig sc;
+    sc.fs = config_.fs;
+    sc.reporter = config_.reporter;
+    sc.clock = config_.clock;
+    sc.settings = config_.settings;
+    sc.config_dir = config_.config_dir;
+    session_ = std::make_unique<Session>(std::move(sc));
+    site_dir_ = config_.fs->current_dir();
+}
+
+Shell::~Shell() = default;
+
+void Shell::start(const std::optional<std::string>& argument, const std::string& start_dir) {
+    FileSystem& fs = *config_.fs;
+    editor_ = choose_editor(fs, config_.config_dir, config_.settings);
+    if (std::string why = editor_check(editor_, config_.config_dir); !why.empty()) {
+        config_.reporter->message(nullptr, why);
+    }
+    browser_ = setting_command(config_.settings, "browser", "xdg-open");
+    ftp_client_ = setting_command(config_.settings, "ftp.client", "lftp -f");
+    companion_ = setting_command(config_.settings, "companion", "");
+    loadjumplist();
+    ftp_list_ = loadftplist(fs, config_.config_dir);
+
+    StartDirs dirs = loadsettings(fs, argument, with_trailing_sep(start_dir), config_.config_dir);
+    settings_file_ = dirs.settings_file;
+    if (!session_->change_site_dir(dirs.site_dir)) {
+        config_.reporter->message(nullptr, "Cannot enter the site directory " + dirs.site_dir);
+    }
+    site_dir_ = fs.current_dir();
+    show_dir(site_dir_);
+    checkgroup();
+    checkftpgroup();
+}
+
+void Shell::loadjumplist() {
+    jumps_ = lom::loadjumplist(*config_.fs, config_.config_dir);
+    notify();
+}
+
+bool Shell::switchto(const std::string& path) {
+    if (config_.reporter->busy()) {
+        config_.reporter->message(nullptr, kBusyMessage);
+        return false;
+    }
+    if (!config_.fs->is_dir(path)) {
+        config_.reporter->message(
+            nullptr,
+            "The directory " + path + " does not exist; the site directory stays " + site_dir_);
+        return false;
+    }
+    if (!session_->change_site_dir(path)) {
+        config_.reporter->message(nullptr, "Cannot enter the directory " + path +
+                                               "; the site directory stays " + site_dir_);
+        return false;
+    }
+    site_dir_ = config_.fs->current_dir();
+    show_dir(site_dir_);
+    checkgroup();
+    checkftpgroup();
+    return true;
+}
+
+bool Shell::changethedirectory(const std::string& path) {
+    ftp_ = {};
+    ftp_enabled_ = false;
+    notify();
+    return switchto(path);
+}
+
+void Shell::checkgroup() {
+    group_present_ = config_.fs->is_file("_group.txt");
+    notify();
+}
+
+void Shell::checkftpgroup() {
+    if (find_ftp_entry(ftp_list_, site_dir_).match) ensure_config_dir();
+    ftp_ = lom::checkftpgroup(*config_.fs, *config_.reporter, ftp_list_, site_dir_, batch_file());
+    ftp_enabled_ = false;
+    session_->set_upload({ftp_.match, ftp_.command_template, batch_file()});
+    notify();
+}
+
+void Shell::dirreset() {
+    dir_pair_ = false;
+    notify();
+}
+
+void Shell::toggle_new_year() {
+    new_year_ = !new_year_;
+    notify();
+}
+
+bool Shell::ensure_config_dir() {
+    FileSystem& fs = *config_.fs;
+    const std::string& dir = config_.config_dir;
+    for (std::size_t at = dir.find_first_of("/\\", 1); at != std::string::npos;
+         at = dir.find_first_of("/\\", at + 1)) {
+        std::string level = dir.substr(0, at);
+        if (!fs.is_dir(level) && !fs.make_dir(level)) {
+            config_.reporter->message(nullptr, "Cannot create the directory " + level);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Shell::store_dir(bool announce) {
+    if (settings_file_.rfind(config_.config_dir, 0) == 0 && !ensure_config_dir()) return false;
+    if (config_.fs->write(settings_file_, settings_line(site_dir_)) == WriteResult::kFailed) {
+        config_.reporter->message(nullptr, "Cannot write " + settings_file_);
+        return false;
+    }
+    if (announce) config_.reporter->status("Directory Saved as Default");
+    return true;
+}
+
+void Shell::show_dir(const std::string& dir) {
+    config_.reporter->directory(shortdir(dir));
+    config_.reporter->pump();
+}
+
+Summary Shell::after_build(Summary s) {
+    if (s.refused) return s;
+    primary_dir_ = s.primary_dir;
+    asp_dir_ = s.asp_dir;
+    htm_dir_ = s.htm_dir;
+    if (!asp_dir_.empty() || !htm_dir_.empty()) dir_pair_ = true;
+    if (ftp_.match && pages_of(s) > 0) ftp_enabled_ = true;
+    // The group batch visits its members; the window shows where it ends.
+    site_dir_ = config_.fs->current_dir();
+    show_dir(site_dir_);
+    notify();
+    return s;
+}
+
+Summary Shell::doit() { return after_build(session_->build({new_year_})); }
+
+Summary Shell::group() {
+    if (config_.reporter->busy()) return session_->group();
+    new_year_ = true;
+    notify();
+    Summary s = session_->group();
+    new_year_ = false;
+    return after_build(std::move(s));
+}
+
+Summary Shell::single_document() { return after_build(session_->single_document({new_year_})); }
+
+Summary Shell::site_map() {
+    Summary s = session_->site_map();
+    edit(s.to_edit);
+    return s;
+}
+
+Summary Shell::grab(GrabKind kind) { return session_->grab_titles(kind); }
+
+Summary Shell::picture_sizer(bool images) {
+    Summary s = session_->size_pictures({images});
+    if (s.refused) return s;
+    edit(s.to_edit);
+    show_dir(config_.fs->current_dir());
+    checkgroup();
+    return s;
+}
+
+Summary Shell::after_name_tool(Summary s, std::string_view done) {
+    if (!s.refused && name_tools_refusal(config_.fs->current_dir(), home_dir()).empty()) {
+        config_.reporter->status(done);
+    }
+    return s;
+}
+
+Summary Shell::fix_names() { return after_name_tool(session_->fix_names(), "Names fixed"); }
+Summary Shell::add_thumbnail_marks() {
+    return after_name_tool(session_->add_thumbnail_marks(), "_t complete");
+}
+Summary Shell::lower_case_names() {
+    return after_name_tool(session_->lower_case_names(), "Names lower-cased");
+}
+
+bool Shell::launch(const std::vector<std::string>& argv) {
+    if (argv.empty() || argv[0].empty()) {
+        config_.reporter->message(nullptr, "No program is set for this command");
+        return false;
+    }
+    if (start_program(argv)) return true;
+    config_.reporter->message(nullptr, "Cannot start the program " + lom::quoted(argv[0]));
+    return false;
+}
+
+bool Shell::edit(const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) {
+        if (!launch(with_argument(editor_, p))) return false;
+    }
+    return true;
+}
+
+bool Shell::open_all(const std::string& name) {
+    return edit(group_files(*config_.fs, site_dir_, name));
+}
+
+bool Shell::edit_site_file(const std::string& name) { return edit({site_dir_ + name}); }
+
+bool Shell::edit_list(const std::string& path, const std::string& first_text) {
+    if (!config_.fs->is_file(path)) {
+        if (!ensure_config_dir()) return false;
+        if (config_.fs->write(path, first_text) == WriteResult::kFailed) {
+            config_.reporter->message(nullptr, "Cannot write " + path);
+            return false;
+        }
+    }
+    return edit({path});
+}
+
+bool Shell::edit_jumplist() {
+    return edit_list(config_.config_dir + kJumpFileName, new_jumplist_text());
+}
+
+bool Shell::edit_ftplist() {
+    return edit_list(config_.config_dir + kFtpFileName, new_ftplist_text());
+}
+
+bool Shell::edit_ftpbat() { return edit({batch_file()}); }
+
+bool Shell::dir1() {
+    const std::string& dir = primary_dir_.empty() ? site_dir_ : primary_dir_;
+    return launch(with_argument(browser_, is_absolute_path(dir) ? dir : site_dir_ + dir));
+}
+
+bool Shell::dir2() {
+    const std::string& dir = !asp_dir_.empty() ? asp_dir_ : htm_dir_;
+    if (dir.empty()) {
+        dir_pair_ = false;
+        notify();
+        return true;
+    }
+    return launch(with_argument(browser_, is_absolute_path(dir) ? dir : site_dir_ + dir));
+}
+
+bool Shell::run_ftp() { return launch(with_argument(ftp_client_, batch_file())); }
+
+bool Shell::companion() { return launch(companion_); }
+
+std::optional<std::string> Shell::convert(ConvertMode mode, const std::string& text) {
+    ConvertOptions options;
+    if (auto to = config_.settings.get(kFormRecipientKey)) options.recipient = decode_text(*to);
+    options.settings_file = config_.config_dir + "settings.ini";
+    std::optional<std::u32string> out =
+        convert_text(mode, converter_input(text), options, *config_.reporter);
+    if (!out) return std::nullopt;
+    return encode_utf8(*out);
+}
+
+}  // namespace lom

@@ -1,0 +1,25 @@
+#include "ui/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace lom::ui {
+
+double logical_dpi(const QWidget* widget) {
+    const QScreen* screen = widget != nullptr ? widget->screen() : nullptr;
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+}
+
+int twips_to_pixels(int twips, double dpi) {
+    return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
+}
+
+QRect twips_rect(int left, int top, int width, int height, double dpi) {
+    return QRect(twips_to_pixels(left, dpi), twips_to_pixels(top, dpi), twips_to_pixels(width, dpi),
+                 twips_to_pixels(height, dpi));
+}
+
+}  // namespace lom::ui
