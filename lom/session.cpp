@@ -98,6 +98,7 @@ Summary Session::run(Work&& work) {
     s.primary_dir = st.primary_dir;
     s.asp_dir = st.asp_dir;
     s.htm_dir = st.htm_dir;
+    s.inputs.assign(st.inputs.begin(), st.inputs.end());
     s.messages = counting_->messages();
     s.status = counting_->last_status();
     front.set_busy(false);

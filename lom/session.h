@@ -35,6 +35,9 @@ struct Summary {
     /// Files the operation wrote for the user to finish by hand (the site-map master, the
     /// picture sizer's "_alt.txt" and "_piclist.txt"), full paths.
     std::vector<std::string> to_edit;
+    /// Every file the operation read from the site (page lists, templates, include files,
+    /// "_group.txt"), as absolute paths: what a watcher polls.
+    std::vector<std::string> inputs;
 
     bool ok() const { return messages == 0 && !stopped && !cancelled && !refused; }
 };

@@ -90,6 +90,7 @@ TEST(Session, ACleanBuildIsOkAndNamesItsDirectories) {
     EXPECT_EQ(s.status, "1 files written");
     EXPECT_EQ(s.pages_written, 2) << "the page and its server page";
     EXPECT_EQ(s.asp_dir, "asp/");
+    EXPECT_EQ(s.inputs, (std::vector<std::string>{"/site/_html.txt", "/site/_template.txt"}));
 }
 
 TEST(Session, MissingInputsStopTheBuild) {
