@@ -1,5 +1,8 @@
 #include "generator/pagewriter.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "base/filesystem.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -150,11 +153,28 @@ std::string titlekeywords(std::string_view title) {
     return s;
 }
 
+std::string ftpquote(std::string_view path) {
+    const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+               std::string_view("._-/+~,=").find(c) != std::string_view::npos;
+    });
+    if (plain && !path.empty()) return std::string(path);
+    std::string q = "\"";
+    for (char c : path) {
+        if (c == '"' || c == '\\') q += '\\';
+        q += c;
+    }
+    q += '"';
+    return q;
+}
+
 void ftprecord(RunState& st, const std::string& path) {
     const std::string& tmpl = st.env.ftp_template;
     if (tmpl.find("@@") != std::string::npos && !st.env.ftp_batch.empty()) {
         std::string command = tmpl;
-        replace_all(command, "@@", path);
+        // The batch file is a script of the FTP client: a name with blanks or its own syntax
+        // in it must arrive as one name and do nothing else.
+        replace_all(command, "@@", ftpquote(path));
         FileSystem& fs = *st.env.fs;
         std::string bytes;
         if (fs.is_file(st.env.ftp_batch) && fs.read(st.env.ftp_batch, bytes)) {
@@ -202,7 +222,6 @@ void pagetop(RunState& st) {
     st.page_out.clear();
     st.page_open = true;
     st.page_refused = !page_name_ok(st);
-    if (st.env.ftp_match && !st.page_refused) ftprecord(st, st.output_path);
 
     const PageRecord& rec = st.record(st.page_index);
     switch (rec.style) {
@@ -277,7 +296,8 @@ void pagebottom(RunState& st) {
         ++st.pass_failed;
         return;
     }
-    switch (st.env.fs->write(st.output_path, st.page_out)) {
+    const WriteResult written = st.env.fs->write(st.output_path, st.page_out);
+    switch (written) {
         case WriteResult::kWritten:
             ++st.pages_written;
             break;
@@ -287,8 +307,14 @@ void pagebottom(RunState& st) {
         case WriteResult::kFailed:
             ++st.pages_failed;
             ++st.pass_failed;
-            showmsg(st, "Cannot write the page file " + st.output_path);
+            showmsg_at(st, st.body_slot(st.page_index, 1).origin,
+                       "Cannot write the page file " + st.output_path);
             break;
+    }
+    // The upload list holds what this build changed, unless every written page is asked for.
+    if (st.env.ftp_match && (written == WriteResult::kWritten ||
+                             (written == WriteResult::kUnchanged && st.env.ftp_record_all))) {
+        ftprecord(st, st.output_path);
     }
 }
 

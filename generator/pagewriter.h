@@ -26,5 +26,8 @@ std::string qtitle(std::string_view title);
 std::string titlekeywords(std::string_view title);
 /// Records a written file in the FTP batch file.
 void ftprecord(RunState& st, const std::string& path);
+/// A page path as the FTP batch file names it: as it stands when it holds only letters,
+/// digits and "._-/+~,=", else in double quotes with '"' and '\\' escaped by a backslash.
+std::string ftpquote(std::string_view path);
 
 }  // namespace lom

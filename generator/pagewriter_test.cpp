@@ -138,8 +138,8 @@ TEST(PageWriter, HeadBlockStylesAndBottoms) {
     EXPECT_EQ(site.file("/site/n.htm"), headblock(PageStyle::kNoTemplate, "Listed") + "\r\n" +
                                             crlf("\nbody\n</body>\n</html>\n"));
     EXPECT_EQ(site.file("/site/k.htm"), crlf("body\n"));
-    EXPECT_EQ(site.file("/site/p.htm"),
-              headblock(PageStyle::kTightPrint, "P") + "\r\n" + crlf("body\n</div></body></html>\n"));
+    EXPECT_EQ(site.file("/site/p.htm"), headblock(PageStyle::kTightPrint, "P") + "\r\n" +
+                                            crlf("body\n</div></body></html>\n"));
     EXPECT_EQ(site.file("/site/t.htm"), crlf("top\n<!--BODY HERE-->\nbody\nbottom\n"));
 }
 
@@ -164,8 +164,9 @@ TEST(PageWriter, APageThatCannotBeWrittenIsReportedAndSkipped) {
     site.add("_html.txt",
              "@FILE = a\n@TITLE = A\nnew\n@FILE = nodir/b\n@TITLE = B\nx\n@FILE = c\n@TITLE = C\n");
     site.doit();
-    EXPECT_EQ(site.reporter.messages, (Lines{"Cannot write the page file a.htm",
-                                             "Cannot write the page file nodir/b.htm"}));
+    EXPECT_EQ(site.reporter.messages,
+              (Lines{"_html.txt:1: Cannot write the page file a.htm",
+                     "_html.txt:4: Cannot write the page file nodir/b.htm"}));
     EXPECT_EQ(site.file("/site/a.htm"), "old good page\r\n");
     EXPECT_EQ(site.file("/site/c.htm"), crlf("<!--BODY HERE-->\n"));
 }
@@ -182,6 +183,47 @@ TEST(PageWriter, FtpRecordsEachPageOnce) {
     site.doit();
     EXPECT_EQ(site.file("/config/guestout2.bat"),
               crlf("put a.htm /remote/a.htm\nput b.htm /remote/b.htm\n"));
+}
+
+// The upload list is what the build changed: an unchanged rebuild adds nothing, one changed
+// page adds its one line, and "every page" is there for those who want the whole list.
+TEST(PageWriter, FtpRecordsCreatedAndChangedPages) {
+    for (bool all : {false, true}) {
+        TestSite site;
+        site.st().env.ftp_match = true;
+        site.st().env.ftp_template = "put @@";
+        site.st().env.ftp_batch = "/config/guestout2.bat";
+        site.st().env.ftp_record_all = all;
+        site.fs.add_dir("/config");
+        site.add("_template.txt", "<!--BODY HERE-->\n");
+        site.add("_html.txt", "@FILE = a\n@TITLE = A\n1\n@FILE = b\n@TITLE = B\n2\n");
+        site.doit();
+        site.fs.remove("/config/guestout2.bat");
+        site.doit();
+        EXPECT_EQ(site.file("/config/guestout2.bat"),
+                  all ? crlf("put a.htm\nput b.htm\n") : "<missing>")
+            << all;
+        site.fs.remove("/config/guestout2.bat");
+        site.add("_html.txt", "@FILE = a\n@TITLE = A\n1\n@FILE = b\n@TITLE = B\nnew\n");
+        site.doit();
+        EXPECT_EQ(site.file("/config/guestout2.bat"),
+                  all ? crlf("put a.htm\nput b.htm\n") : crlf("put b.htm\n"))
+            << all;
+    }
+}
+
+TEST(PageWriter, FtpQuotesNamesThatAreNotPlain) {
+    const struct {
+        const char* path;
+        const char* quoted;
+    } cases[] = {
+        {"a.htm", "a.htm"},
+        {"sub/page-2_x.htm", "sub/page-2_x.htm"},
+        {"my page.htm", "\"my page.htm\""},
+        {"x; !rm -rf ~.htm", "\"x; !rm -rf ~.htm\""},
+        {"say \"hi\"\\.htm", "\"say \\\"hi\\\"\\\\.htm\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ftpquote(c.path), c.quoted) << c.path;
 }
 
 }  // namespace

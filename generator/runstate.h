@@ -85,6 +85,9 @@ struct Env {
     std::string ftp_template;
     /// Path of the FTP batch file.
     std::string ftp_batch;
+    /// Record every written page, also one whose bytes were already the same; otherwise only
+    /// the pages the build created or changed.
+    bool ftp_record_all = false;
 };
 
 constexpr std::string_view kEndMarker = "@@ENDOFFILE@@";

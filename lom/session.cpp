@@ -69,6 +69,7 @@ void Session::set_upload(UploadRecord record) {
     env.ftp_match = record.enabled;
     env.ftp_template = std::move(record.command_template);
     env.ftp_batch = std::move(record.batch_file);
+    env.ftp_record_all = config_.settings.get("ftp.record") == std::optional<std::string>("all");
 }
 
 template <typename Work>

@@ -48,7 +48,8 @@ struct BuildOptions {
 };
 
 /// Where written pages are recorded for upload: each page's path replaces "@@" in the
-/// command template, and the line is appended to the batch file once.
+/// command template, and the line is appended to the batch file once. Pages the build
+/// created or changed are recorded; with the setting "ftp.record = all" every written page.
 struct UploadRecord {
     bool enabled = false;
     std::string command_template;
