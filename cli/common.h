@@ -68,4 +68,5 @@ void register_build_commands(CLI::App& app, Context& ctx);
 void register_utility_commands(CLI::App& app, Context& ctx);
 void register_convert_commands(CLI::App& app, Context& ctx);
 void register_dirtools_commands(CLI::App& app, Context& ctx);
+void register_new_command(CLI::App& app, Context& ctx);
 }  // namespace lom::cli

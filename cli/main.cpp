@@ -10,11 +10,25 @@ int main(int argc, char** argv) {
         "lom builds small web sites from a page list (_html.txt) and a template "
         "(_template.txt), and keeps them with a few utilities."};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("lom ") + LOM_VERSION);
     lom::cli::Context ctx;
     lom::cli::register_build_commands(app, ctx);
     lom::cli::register_utility_commands(app, ctx);
     lom::cli::register_convert_commands(app, ctx);
     lom::cli::register_dirtools_commands(app, ctx);
+    lom::cli::register_new_command(app, ctx);
+    // The first word that is no option names the command; an unknown one is named back.
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.empty() || word[0] == '-') continue;
+        const bool known =
+            !app.get_subcommands([&word](CLI::App* sub) { return sub->check_name(word); }).empty();
+        if (!known) {
+            std::cerr << "lom: unknown command '" << word << "' (see lom --help)\n";
+            return 2;
+        }
+        break;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -180,7 +180,7 @@ function startQuiz(fresh, at) {
 
 <a name="pmedia"></a><div class="sub99">Pictures</div>
 <h1>Pictures</h1>
-<p><a href="photos.htm" onClick="popwin1=window.open('', 'popwin1','resizable=yes,scrollbars=yes,status=yes,toolbar=yes,location=yes,directories=yes,menubar=yes,width=800,height=600');popwin1.focus()" target="popwin1">The street in spring</a> &middot; <a href="index.asp" onMouseOver="document.imagehome.src='home-on.gif'" onMouseOut="document.imagehome.src='home.gif'"><img name="imagehome" src="home.gif" width="80" height="20" border="0" alt="Home"></a></p>
+<p><a href="garden/plants.htm" onClick="popwin1=window.open('', 'popwin1','resizable=yes,scrollbars=yes,status=yes,toolbar=yes,location=yes,directories=yes,menubar=yes,width=800,height=600');popwin1.focus()" target="popwin1">The garden's plants</a> &middot; <a href="index.asp" onMouseOver="document.imagehome.src='../images/home-on.gif'" onMouseOut="document.imagehome.src='../images/home.gif'"><img name="imagehome" src="../images/home.gif" width="80" height="20" border="0" alt="Home"></a></p>
 <p><object width="400" height="300" codebase="https://download.example.org/pub/shockwave/cabs/flash/swflash.cab#version=7,0,0,0" classid="clsid:d27cdb6e-ae6d-11cf-96b8-444553540000">
   <param name="movie" value="swf/walk.swf">
   <param name="quality" value="high">
@@ -298,6 +298,7 @@ for (i=0;i<subs_array.length;i++){
 document.getElementById(the_sub).style.display = "";
 }
 </script>
+
 
 </body>
 </html>
