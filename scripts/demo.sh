@@ -14,4 +14,4 @@ export LOM_HOME=$PWD/build/demo-config
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-1078491600}
 ./build/cli/lom group build/demo
 ./build/cli/lom build build/demo
-echo "pages are in build/demo/ (server pages in build/demo/asp/)"
+echo "pages are in build/demo/www/ (open build/demo/www/index.htm)"
