@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs the build benchmark and prints the ratios to the floor and the peak memory of lom build.
+# Runs the build benchmark and prints the ratios to the floor and the peak memory of lom build,
+# then the fitted growth of the line expansion's cost on lines of many calls.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target build_bench lom >/dev/null
+cmake --build build --target build_bench expansion_bench lom >/dev/null
 out=$(./build/bench/build_bench --benchmark_format=csv --benchmark_repetitions=5 \
       --benchmark_report_aggregates_only=true 2>/dev/null)
 echo "$out" | grep -E '_median' | cut -d, -f1,3,5
@@ -20,3 +21,6 @@ tmp=$(mktemp -d)
 /usr/bin/time -f "peak resident memory of lom build (macros): %M KiB" \
   ./build/cli/lom build "$tmp/macros"
 rm -rf "$tmp"
+echo "line expansion, cost by calls on one line:"
+./build/bench/expansion_bench --benchmark_filter=BM_Markers 2>/dev/null | grep -E '_BigO' |
+  awk '{ print "  " $NF ": " $2 " " $3 }'

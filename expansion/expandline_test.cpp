@@ -131,7 +131,9 @@ TEST(ReplaceBuiltins, OneWalkEqualsRowByRow) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
     };
-    for (int round = 0; round < 20000; ++round) {
+    // Short lines mix the tokens every way; long ones have thousands of names in one line.
+    constexpr int kShortRounds = 20000;
+    for (int round = 0; round < kShortRounds + 40; ++round) {
         TestSite site;
         RunState& st = site.st();
         st.records = {testing::page_record("index.htm", "Return to Start"),
@@ -144,7 +146,7 @@ TEST(ReplaceBuiltins, OneWalkEqualsRowByRow) {
         st.page_title = values[next(11)];
         st.root_value = values[next(11)];
         std::string line;
-        const unsigned n = 1 + next(8);
+        const unsigned n = round < kShortRounds ? 1 + next(8) : 1000 + next(4000);
         for (unsigned i = 0; i < n; ++i) line += tokens[next(std::size(tokens))];
         st.line = line;
         replace_builtins_by_row(st);

@@ -21,17 +21,11 @@ bool starts_with(std::string_view s, std::string_view prefix) {
 
 bool ends_with(std::string_view s, char c) { return !s.empty() && s.back() == c; }
 
-void finish(RunState& st, const MacroCall& call) {
-    MacroState& m = st.macros;
-    m.out.append(call.after);
-    st.line.swap(m.out);
-}
-
 }  // namespace
 
-void popup(RunState& st, std::size_t pos) {
+Expanded popup(RunState& st, const CallSite& at) {
     MacroState& m = st.macros;
-    const MacroCall call = read_call(st, st.line, pos, kPopName.size());
+    const MacroCall call = read_call(st, at.rest, kPopName.size());
     split_args(call.args, m.parts);
     const auto& parts = m.parts;
     std::string_view window, address, width, height, features, features_comma, link_text;
@@ -57,8 +51,7 @@ void popup(RunState& st, std::size_t pos) {
     } else if (parts.size() == 2 || parts.size() == 3) {
         // Two parts have no size at all; like three, the popup cannot be made.
         reportonce(st, "You messed up your !!pop");
-        st.line.clear();
-        return;
+        return {0, true};
     } else if (parts.size() >= 4) {
         window = parts[0];
         address = parts[1];
@@ -78,7 +71,7 @@ void popup(RunState& st, std::size_t pos) {
         std::string msg = "Something's wrong here: ";
         if (parts.empty()) {
             // Empty brackets: the call itself says more than its empty arguments.
-            msg += std::string_view(st.line).substr(pos, kPopName.size());
+            msg += at.rest.substr(0, kPopName.size());
             msg += ']';
         } else {
             msg += call.args;
@@ -86,8 +79,7 @@ void popup(RunState& st, std::size_t pos) {
         reportonce(st, msg);
     }
     std::string& out = m.out;
-    out.assign(call.before);
-    out += "<a href=\"";
+    out.assign("<a href=\"");
     out += address;
     out += "\" onClick=\"";
     out += window;
@@ -109,22 +101,19 @@ void popup(RunState& st, std::size_t pos) {
         out += link_text;
         out += "</a>";
     }
-    finish(st, call);
+    return {call.used};
 }
 
-void mailto(RunState& st, std::size_t pos) {
+Expanded mailto(RunState& st, const CallSite& at) {
     MacroState& m = st.macros;
-    const MacroCall call = read_call(st, st.line, pos, kMailtoName.size());
+    const MacroCall call = read_call(st, at.rest, kMailtoName.size());
     std::string& out = m.out;
-    out.assign(call.before);
+    out.clear();
     const std::string_view address = call.args;
-    const std::size_t at = address.find('@');
-    if (at == std::string_view::npos) {
-        finish(st, call);
-        return;
-    }
-    const std::string_view user = address.substr(0, at);
-    std::string_view domain = address.substr(at + 1);
+    const std::size_t at_sign = address.find('@');
+    if (at_sign == std::string_view::npos) return {call.used};
+    const std::string_view user = address.substr(0, at_sign);
+    std::string_view domain = address.substr(at_sign + 1);
     domain = domain.substr(0, domain.find('@'));
     const std::size_t dot = domain.find('.');
     if (dot == std::string_view::npos) {
@@ -132,8 +121,7 @@ void mailto(RunState& st, std::size_t pos) {
         std::string msg = "No dot after the @ in the mail address: ";
         msg += address;
         reportonce(st, msg);
-        finish(st, call);
-        return;
+        return {call.used};
     }
     const std::string_view site = domain.substr(0, dot);
     std::string_view ending = domain.substr(dot + 1);
@@ -154,12 +142,12 @@ void mailto(RunState& st, std::size_t pos) {
         out += ending;
         out += "</a>";
     }
-    finish(st, call);
+    return {call.used};
 }
 
-void swap(RunState& st, std::size_t pos) {
+Expanded swap(RunState& st, const CallSite& at) {
     MacroState& m = st.macros;
-    const MacroCall call = read_call(st, st.line, pos, kSwapName.size());
+    const MacroCall call = read_call(st, at.rest, kSwapName.size());
     split_args(call.args, m.parts);
     if (m.parts.size() < 7) {
         // The missing parts are written empty.
@@ -171,8 +159,7 @@ void swap(RunState& st, std::size_t pos) {
     }
     const auto& p = m.parts;
     std::string& out = m.out;
-    out.assign(call.before);
-    out += "<a href=\"";
+    out.assign("<a href=\"");
     out += p[1];
     out += "\" onMouseOver=\"document.image";
     out += p[0];
@@ -193,7 +180,7 @@ void swap(RunState& st, std::size_t pos) {
     out += "\" border=\"0\" alt=\"";
     out += p[6];
     out += "\"></a>";
-    finish(st, call);
+    return {call.used};
 }
 
 }  // namespace lom

@@ -1,9 +1,12 @@
 // Per-build state of the macro families: before/after pairs, popups and show/hide sections.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "expansion/splitline.h"
 
 namespace lom {
 
@@ -22,6 +25,13 @@ struct MacroState {
     std::string body;
     std::string tmp;
     std::vector<std::string_view> parts;
+    /// The line while a loop expands its calls.
+    SplitLine split;
+    /// How many calls a loop expands the plain way, searching the line from its start after
+    /// each call and moving the rest of it, before it splits the line and goes on in one scan.
+    /// The plain way costs less for the few calls of most lines but grows with the square of
+    /// the line; tests compare 0 (one scan only) with no limit (plain only).
+    std::size_t rounds_in_place = 8;
 };
 
 }  // namespace lom

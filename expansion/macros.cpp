@@ -13,23 +13,31 @@
 
 namespace lom {
 
-MacroCall read_call(RunState& st, std::string_view line, std::size_t pos, std::size_t skip) {
+MacroCall read_call(RunState& st, std::string_view rest, std::size_t skip) {
     MacroCall call;
-    call.before = line.substr(0, pos);
-    const std::string_view rest = pos + skip < line.size() ? line.substr(pos + skip)
-                                                           : std::string_view();
-    const std::size_t q = rest.find(']');
+    const std::string_view args = skip < rest.size() ? rest.substr(skip) : std::string_view();
+    const std::size_t q = args.find(']');
     if (q == std::string_view::npos) {
         std::string msg = "Missing closed bracket: ";
-        msg += rest;
+        msg += args;
         reportonce(st, msg);
-        call.args = rest;
+        call.args = args;
         call.closed = false;
     } else {
-        call.args = rest.substr(0, q);
-        call.after = rest.substr(q + 1);
+        call.args = args.substr(0, q);
+        call.after = args.substr(q + 1);
     }
+    call.used = rest.size() - call.after.size();
     return call;
+}
+
+void report_with_line(RunState& st, std::string_view text, const CallSite& at) {
+    // Only the first macro error is shown; the line is put together for that one alone.
+    if (st.warning_given) return;
+    std::string msg(text);
+    msg += at.before;
+    msg += at.rest;
+    reportonce(st, msg);
 }
 
 void split_args(std::string_view args, std::vector<std::string_view>& parts) {
@@ -83,23 +91,18 @@ std::string_view placeholder(int n, char (&buf)[8]) {
     return std::string_view(buf, static_cast<std::size_t>(res.ptr - buf));
 }
 
-Rounds::Rounds(const std::string& line)
+Rounds::Rounds(std::size_t line_size)
     // Every call written in the line takes one round (a call is at least three characters);
     // beyond those, only a definition that keeps bringing its own call back needs more.
-    : left_(static_cast<std::size_t>(kMaxRounds) + line.size() / 3) {}
+    : left_(static_cast<std::size_t>(kMaxRounds) + line_size / 3) {}
 
-bool Rounds::next(RunState& st, std::string_view marker) {
-    if (st.line.size() > kMaxLineLength) {
+bool Rounds::next(RunState& st, std::string_view marker, std::size_t line_size, bool own_call) {
+    const bool too_long = line_size > kMaxLineLength;
+    if (too_long || left_ == 0) {
         std::string msg = "Macro expansion stopped at ";
         msg += marker;
-        msg += ": the line has grown longer than 32767 characters";
-        reportonce(st, msg);
-        return false;
-    }
-    if (left_ == 0) {
-        std::string msg = "Macro expansion stopped at ";
-        msg += marker;
-        msg += ": a definition brings back its own call without end";
+        msg += too_long && !own_call ? ": the line has grown longer than 32767 characters"
+                                     : ": a definition brings back its own call without end";
         reportonce(st, msg);
         return false;
     }
@@ -118,7 +121,7 @@ bool has_char(const std::string& line, char c) {
 bool expand_pairs_and_snippets(RunState& st) {
     std::string& line = st.line;
     close_pair(st);
-    if (has_char(line, '!')) expand_while(st, line, kPopName, popup);
+    if (has_char(line, '!')) expand_while(st, kPopName, popup);
     if (!open_pairs(st)) return false;
     expand_snippets(st, kSnippet);
     expand_snippets(st, kDollar);
@@ -129,11 +132,11 @@ void expand_links_and_strings(RunState& st) {
     std::string& line = st.line;
     if (has_char(line, '!')) {
         // The video step expands one call only; a second stays as written.
-        if (std::size_t p = find_ci(line, kFlvName); p != std::string::npos) flv(st, p);
-        expand_while(st, line, kMailtoName, mailto);
-        expand_while(st, line, kShowhideName, showhide);
-        expand_while(st, line, kFlashName, flash);
-        expand_while(st, line, kSwapName, swap);
+        if (std::size_t p = find_ci(line, kFlvName); p != std::string::npos) expand_at(st, p, flv);
+        expand_while(st, kMailtoName, mailto);
+        expand_while(st, kShowhideName, showhide);
+        expand_while(st, kFlashName, flash);
+        expand_while(st, kSwapName, swap);
     }
     expand_group_calls(st);
     expand_yesno_calls(st);
@@ -142,7 +145,7 @@ void expand_links_and_strings(RunState& st) {
 }
 
 void expand_late_popups(RunState& st) {
-    if (has_char(st.line, '!')) expand_while(st, st.line, kPopName, popup);
+    if (has_char(st.line, '!')) expand_while(st, kPopName, popup);
 }
 
 void end_page_macros(RunState& st) {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "base/text.h"
+#include "expansion/splitline.h"
+#include "generator/runstate.h"
 
 namespace lom {
-
-struct RunState;
 
 /// Before the server directives: the closing pair line, early popups, before/after pairs,
 /// snippets and dollar snippets. False when expansion ends here (a pair line without its "|").
@@ -32,17 +32,35 @@ void end_page_macros(RunState& st);
 /// definition that brings back its own call cannot hang the build.
 constexpr int kMaxRounds = 1000;
 
-/// One bracket call: the text before its marker, its argument text and the text after its "]".
-/// The views point into the line the call was read from.
-struct MacroCall {
-    std::string_view before, args, after;
-    /// False when the line had no "]" after the call; args then holds the rest of the line.
-    bool closed = true;
+/// Where a call stands in the line: the text before its marker and the text from its marker
+/// on. The line may be held in two pieces, so the views are not always adjacent.
+struct CallSite {
+    std::string_view before, rest;
 };
 
-/// Reads the call whose marker starts at `pos` and whose first `skip` characters (name and
-/// opening character) are dropped. A missing "]" is reported ("Missing closed bracket: ").
-MacroCall read_call(RunState& st, std::string_view line, std::size_t pos, std::size_t skip);
+/// What an expander made of a call: its text, left in st.macros.out, takes the place of the
+/// first `used` characters of the call site's rest.
+struct Expanded {
+    std::size_t used = 0;
+    /// The call empties the whole line instead.
+    bool clears_line = false;
+};
+
+/// One bracket call, read from the text that starts with its marker; views of that text.
+struct MacroCall {
+    std::string_view args, after;
+    /// False when the line had no "]" after the call; args then holds the rest of the line.
+    bool closed = true;
+    /// How many characters the call takes, from its marker through its "]".
+    std::size_t used = 0;
+};
+
+/// Reads the call at the start of `rest` whose first `skip` characters (name and opening
+/// character) are dropped. A missing "]" is reported ("Missing closed bracket: ").
+MacroCall read_call(RunState& st, std::string_view rest, std::size_t skip);
+
+/// Reports `text` followed by the whole line the call stands in.
+void report_with_line(RunState& st, std::string_view text, const CallSite& at);
 
 /// Splits at every "|"; an empty text gives no parts at all.
 void split_args(std::string_view args, std::vector<std::string_view>& parts);
@@ -58,45 +76,84 @@ std::string_view placeholder(int n, char (&buf)[8]);
 /// Counts the rounds of one expansion loop on the current line.
 class Rounds {
 public:
-    explicit Rounds(const std::string& line);
+    explicit Rounds(std::size_t line_size);
     /// False, after reporting once, when the loop has run away or the line has grown too long.
-    bool next(RunState& st, std::string_view marker);
+    /// `own_call`: the call to expand next is one that the loop's previous round made, through
+    /// another family's macro, of the definition alone; a line that grows too long that way is
+    /// reported as the loop it is.
+    bool next(RunState& st, std::string_view marker, std::size_t line_size,
+              bool own_call = false);
 
 private:
     std::size_t left_;
 };
 
-/// Repeats `expand(st, pos)` on the first match of `name` (any letter case) in the current
-/// line, which is `line`, while one is left.
+/// Replaces the call at `pos` of the current line by what `expand` makes of it.
 template <typename Expand>
-void expand_while(RunState& st, std::string& line, std::string_view name, Expand expand) {
-    std::size_t p = find_ci(line, name);
-    if (p == std::string::npos) return;
-    Rounds rounds(line);
-    do {
-        if (!rounds.next(st, name)) return;
-        expand(st, p);
-        p = find_ci(line, name);
-    } while (p != std::string::npos);
+void expand_at(RunState& st, std::size_t pos, Expand expand) {
+    std::string& line = st.line;
+    const std::string_view view = line;
+    const Expanded e = expand(st, CallSite{view.substr(0, pos), view.substr(pos)});
+    if (e.clears_line) {
+        line.clear();
+    } else {
+        line.replace(pos, e.used, st.macros.out);
+    }
 }
 
-/// For n = 1 to 9 in turn, repeats `expand(st, pos, n)` on the first marker a b n of the
-/// current line, which is `line`, while one is left.
+/// Repeats `expand` on the first call of `name` in the current line while one is left;
+/// `find(line)` finds the first call in a line.
+template <typename Find, typename Expand>
+void expand_calls(RunState& st, std::string_view name, Find find, Expand expand) {
+    std::size_t p = find(std::string_view(st.line));
+    if (p == std::string::npos) return;
+    Rounds rounds(st.line.size());
+    for (std::size_t in_place = st.macros.rounds_in_place; in_place > 0; --in_place) {
+        if (!rounds.next(st, name, st.line.size())) return;
+        expand_at(st, p, expand);
+        p = find(std::string_view(st.line));
+        if (p == std::string::npos) return;
+    }
+    SplitLine& line = st.macros.split;
+    line.assign(st.line);
+    do {
+        if (!rounds.next(st, name, line.size())) break;
+        line.move_seam(p);
+        const Expanded e = expand(st, CallSite{line.before(), line.rest()});
+        if (e.clears_line) {
+            line.clear();
+            break;
+        }
+        line.replace(e.used, st.macros.out);
+        // No call began before this one; one may now begin just before it and end in what it
+        // wrote.
+        p = line.find_ci(name, p >= name.size() ? p - name.size() + 1 : 0);
+    } while (p != SplitLine::npos);
+    line.take(st.line);
+}
+
+/// Repeats `expand` on the first call of `name` (any letter case) in the current line while
+/// one is left.
 template <typename Expand>
-void expand_numbered(RunState& st, std::string& line, char a, char b, Expand expand) {
-    unsigned digits = marker_digits(line, a, b);
+void expand_while(RunState& st, std::string_view name, Expand expand) {
+    expand_calls(
+        st, name, [name](std::string_view line) { return find_ci(line, name); }, expand);
+}
+
+/// For n = 1 to 9 in turn, repeats `expand(st, site, n)` on the first marker a b n of the
+/// current line while one is left.
+template <typename Expand>
+void expand_numbered(RunState& st, char a, char b, Expand expand) {
+    unsigned digits = marker_digits(st.line, a, b);
     for (int n = 1; n <= 9 && (digits >> n) != 0; ++n) {
         if ((digits & (1u << n)) == 0) continue;
         const char marker[] = {a, b, char('0' + n)};
-        const char digit = char('0' + n);
-        Rounds rounds(line);
-        for (std::size_t p = find_marker(line, a, b, digit); p != std::string::npos;
-             p = find_marker(line, a, b, digit)) {
-            if (!rounds.next(st, std::string_view(marker, 3))) break;
-            expand(st, p, n);
-        }
+        expand_calls(
+            st, std::string_view(marker, 3),
+            [a, b, n](std::string_view line) { return find_marker(line, a, b, char('0' + n)); },
+            [&expand, n](RunState& s, const CallSite& at) { return expand(s, at, n); });
         // What an expansion put in may hold calls of the later entries.
-        digits = marker_digits(line, a, b);
+        digits = marker_digits(st.line, a, b);
     }
 }
 

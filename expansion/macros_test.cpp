@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "expansion/expandline.h"
 #include "generator/runstate.h"
 #include "tests/test_site.h"
@@ -125,6 +127,109 @@ TEST_F(Order, BrokenCallsNeverHangOrCrash) {
                 EXPECT_LE(out.size(), 16 * kMaxLineLength) << "input: " << in;
             }
         }
+    }
+}
+
+// Every loop done in one scan must write what the plain loops write, which search the line
+// from its start after each call: the same bytes, the same first message and the same page
+// state, also where values bring back calls, cut markers in two or empty the line, and on
+// lines of thousands of calls.
+TEST(Loops, OneScanEqualsPlain) {
+    const char* values[] = {"", "Maple", "@@1", "x@@2", "@@3y", "%%1", "!!pop[w|p.htm|4|3]",
+                            "!!pop[a.htm]", "!!pop[a|b]", "!!swap[a|b|c|d|1|2|t]", "!!swap[x",
+                            "!!pop[", "]", "@", "@@", "!!", "!!po", "p[x.htm]", "!!1[a|b]",
+                            "<b>!1</b>", "!1!2", "!!2[!1]", "$$1[!2]", "!!1[x]", "!1", "!!1",
+                            "??1[dog]", "?!1[g|dog]", "y|n", "a!1|b", "b|g|n", "??2[x]|n",
+                            "@TITLE", "{{", "}}", "|", "!!mailto[a@b.c!]", "a@b.c]",
+                            "!!mailto[x]", "!!mail", "to[y]", "1[]", "!1]", "!", "x@"};
+    // Whole calls, and pieces that a call which vanishes or ends in a marker's first
+    // characters can join into a new call.
+    const char* tokens[] = {"@@1", "@@2", "@@3", "%%1", "%%2", "!!1[]", "!!1[a]", "!!2[a|]",
+                            "!!3", "$$1[]", "$$3[x|y]", "??1[dog]", "??2[]", "?!1[g|dog]",
+                            "?!3[", "!!pop[a.htm]", "!!POP[w|x.htm|1|2]", "!!swap[a|b]",
+                            "!!mailto[x]", "!!mailto[a@b.c]", "!!showhide[s|t]", "!!flash[]",
+                            "!!flv[mox|v|1|2]", "!!mail", "to[", "!!sw", "ap[", "!!po", "p[",
+                            "!!show", "hide[", "!!1[", "$$1[", "??1[", "!!pop[", "]", "|", "a",
+                            "x.htm", "!", "!!", "@", "@@", "%", "?", "$", "{{", "}}", "{}",
+                            " ", "1", "po", "@1", "%1", "!1[", "@TITLE"};
+    unsigned seed = 2024;
+    auto next = [&seed](std::size_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<std::size_t>((seed >> 16) % n);
+    };
+    struct Result {
+        std::string line;
+        std::vector<std::string> messages;
+        int popups = 0;
+        std::string sections;
+    };
+    TestSite site;
+    RunState& st = site.st();
+    st.records = {testing::page_record("index.htm", "Return to Start"),
+                  testing::page_record("dog.htm", "Dogs"),
+                  testing::page_record("index.htm", "Return to Start")};
+    st.page_count = st.page_total = st.page_index = 1;
+    st.page_title = "Dogs";
+    auto run = [&](const std::string& line, std::size_t rounds_in_place) {
+        st.macros.rounds_in_place = rounds_in_place;
+        st.macros.popup_counter = 0;
+        st.macros.showhide_ids.clear();
+        st.warning_given = false;
+        site.reporter.messages.clear();
+        st.line = line;
+        expandline(st);
+        return Result{st.line, site.reporter.messages, st.macros.popup_counter,
+                      st.macros.showhide_ids};
+    };
+    // One scan from the first call of each loop on, or from its third.
+    auto check = [&](const std::string& line, std::size_t rounds_in_place) {
+        const Result plain = run(line, SIZE_MAX);
+        const Result one_scan = run(line, rounds_in_place);
+        std::string defs;
+        for (UserTable t : {kAtAt, kPercent, kSnippet, kDollar, kYesNo, kGroup}) {
+            for (std::size_t n = 1; n <= 3; ++n) {
+                defs += std::string(kTableMarkers[t]) + char('0' + n) + " = " +
+                        st.user_strings[t][n] + "\n";
+            }
+        }
+        EXPECT_EQ(one_scan.line, plain.line) << "line: " << line << "\n" << defs;
+        EXPECT_EQ(one_scan.messages, plain.messages) << "line: " << line << "\n" << defs;
+        EXPECT_EQ(one_scan.popups, plain.popups) << "line: " << line << "\n" << defs;
+        EXPECT_EQ(one_scan.sections, plain.sections) << "line: " << line << "\n" << defs;
+        return !::testing::Test::HasFailure();
+    };
+    // Calls that a substitution or a vanishing call joins from text on both sides of it; the
+    // first call of each line makes the loop look for the second only where the line changed.
+    // A popup that the user string step misses would be made later, after "@@2" has given it
+    // a "]" of its own.
+    const struct {
+        const char* string1;
+        const char* line;
+    } seams[] = {
+        {"!", "@@1 @@1!pop[x.htm@@2]"},   {"[", "@@1 !!pop@@1x.htm@@2]"},
+        {"!!po", "@@1 @@1p[x.htm@@2]"},   {"p[x.htm@@2]", "@@1 !!po@@1"},
+        {"", "@@1 !!po@@1p[x.htm@@2]"},      {"!", "@@1 @@1!swap[a|b|c|d|1|2|t]"},
+        {"[", "@@1 !!swap@@1a|b|c|d|1|2|t]"}, {"1x", "@@@@1 @@@@1"},
+        {"x@", "@@1@1 @@1@1"},            {"!1", "!!!1[] !!!1[]"},
+        {"", "!!mail!!mailto[x]to[a@b.c] !!mail!!mailto[x]to[a@b.c]"},
+    };
+    st.user_strings[kAtAt][2] = "]z";
+    for (const auto& c : seams) {
+        st.user_strings[kAtAt][1] = c.string1;
+        st.user_strings[kSnippet][1] = c.string1;
+        ASSERT_TRUE(check(c.line, 0));
+    }
+    constexpr int kShortRounds = 20000;
+    for (int round = 0; round < kShortRounds + 12; ++round) {
+        for (UserTable t : {kAtAt, kPercent, kSnippet, kDollar, kYesNo, kGroup}) {
+            for (std::size_t n = 1; n <= 3; ++n) {
+                st.user_strings[t][n] = values[next(std::size(values))];
+            }
+        }
+        std::string line;
+        const std::size_t count = round < kShortRounds ? 1 + next(12) : 500 + next(3000);
+        for (std::size_t i = 0; i < count; ++i) line += tokens[next(std::size(tokens))];
+        ASSERT_TRUE(check(line, next(2) == 0 ? 0 : 2));
     }
 }
 

@@ -26,9 +26,9 @@ std::string setting(RunState& st, std::string_view key) {
 
 }  // namespace
 
-void flash(RunState& st, std::size_t pos) {
+Expanded flash(RunState& st, const CallSite& at) {
     MacroState& m = st.macros;
-    const MacroCall call = read_call(st, st.line, pos, kFlashName.size());
+    const MacroCall call = read_call(st, at.rest, kFlashName.size());
     split_args(call.args, m.parts);
     if (m.parts.size() < 3) {
         // The missing parts are written empty.
@@ -41,8 +41,7 @@ void flash(RunState& st, std::size_t pos) {
     const std::string download = setting(st, kFlashDownloadPage);
     const std::string_view movie = m.parts[0], width = m.parts[1], height = m.parts[2];
     std::string& out = m.out;
-    out.assign(call.before);
-    out += "<object width=\"";
+    out.assign("<object width=\"");
     out += width;
     out += "\" height=\"";
     out += height;
@@ -65,18 +64,18 @@ void flash(RunState& st, std::size_t pos) {
     out += movie;
     out += "\">\r\n";
     out += "</object>";
-    out += call.after;
-    st.line.swap(out);
+    return {call.used};
 }
 
-void flv(RunState& st, std::size_t pos) {
+Expanded flv(RunState& st, const CallSite& at) {
     MacroState& m = st.macros;
-    const MacroCall call = read_call(st, st.line, pos, kFlvName.size());
-    if (!call.closed) return;
+    m.out.clear();
+    const MacroCall call = read_call(st, at.rest, kFlvName.size());
+    if (!call.closed) return {};
     split_args(call.args, m.parts);
     if (m.parts.size() < 4) {
         reportonce(st, "FLV!! is flawed");
-        return;
+        return {};
     }
     const std::string_view code = m.parts[0];
     std::string_view key;
@@ -88,14 +87,13 @@ void flv(RunState& st, std::size_t pos) {
         std::string msg = "FLV!! has an unknown server code (mox or tez): ";
         msg += code;
         reportonce(st, msg);
-        return;
+        return {};
     }
     const std::string server = setting(st, key);
     const std::string download = setting(st, kFlashDownloadPage);
     const std::string_view name = m.parts[1], width = m.parts[2], height = m.parts[3];
     std::string& out = m.out;
-    out.assign(call.before);
-    out += "<embed flashvars=\"file=";
+    out.assign("<embed flashvars=\"file=");
     out += server;
     out += name;
     out += ".flv&autostart=false&image=";
@@ -110,8 +108,7 @@ void flv(RunState& st, std::size_t pos) {
     out += "\" bgcolor=\"#FFFFFF\" type=\"application/x-shockwave-flash\" pluginspage=\"";
     out += download;
     out += "\">";
-    out += call.after;
-    st.line.swap(out);
+    return {call.used};
 }
 
 }  // namespace lom

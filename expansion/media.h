@@ -1,12 +1,13 @@
 // Media macros: Flash movies of the site and Flash videos held on a media server.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 namespace lom {
 
 struct RunState;
+struct CallSite;
+struct Expanded;
 
 constexpr std::string_view kFlashName = "!!FLASH[";
 constexpr std::string_view kFlvName = "!!FLV[";
@@ -18,8 +19,9 @@ constexpr std::string_view kMediaServerTez = "media.tez";
 constexpr std::string_view kFlashDownloadPage = "flash.download_page";
 constexpr std::string_view kFlashCodebase = "flash.codebase";
 
-/// Each replaces the call whose name starts at `pos` in the current line.
-void flash(RunState& st, std::size_t pos);
-void flv(RunState& st, std::size_t pos);
+/// Each makes the markup of the call that begins its site's rest; a video call that cannot be
+/// made stays as written.
+Expanded flash(RunState& st, const CallSite& at);
+Expanded flv(RunState& st, const CallSite& at);
 
 }  // namespace lom

@@ -33,8 +33,8 @@ void read_arguments(MacroState& m, std::string_view args) {
     }
 }
 
-/// before + text with its placeholders filled + after, as the new current line.
-void finish_call(RunState& st, const MacroCall& call, std::string_view text) {
+/// The text with its placeholders filled, in place of the call.
+Expanded finish_call(RunState& st, const MacroCall& call, std::string_view text) {
     MacroState& m = st.macros;
     std::string& body = m.body;
     body.assign(text);
@@ -43,10 +43,8 @@ void finish_call(RunState& st, const MacroCall& call, std::string_view text) {
         if (body.find('!') == std::string::npos) break;
         replace_all(body, placeholder(i, buf), m.parts[static_cast<std::size_t>(i - 1)], m.tmp);
     }
-    m.out.assign(call.before);
-    m.out.append(body);
-    m.out.append(call.after);
-    st.line.swap(m.out);
+    m.out.assign(body);
+    return {call.used};
 }
 
 std::string entry_name(std::string_view marker, int n) {
@@ -57,12 +55,11 @@ std::string entry_name(std::string_view marker, int n) {
 
 }  // namespace
 
-void yesno(RunState& st, std::size_t pos, int n) {
+Expanded yesno(RunState& st, const CallSite& at, int n) {
     const std::string& entry = st.user_strings[kYesNo][static_cast<std::size_t>(n)];
     if (entry.empty()) {
-        reportonce(st, "You're missing ?? = in the _html.txt file: \r\n" + st.line);
-        st.line.clear();
-        return;
+        report_with_line(st, "You're missing ?? = in the _html.txt file: \r\n", at);
+        return {0, true};
     }
     std::string_view yes = entry;
     std::string_view no;
@@ -73,27 +70,26 @@ void yesno(RunState& st, std::size_t pos, int n) {
         // Taken as a yes-text with an empty no-text.
         reportonce(st, "The " + entry_name("??", n) + " = definition has no |: " + entry);
     }
-    const MacroCall call = read_call(st, st.line, pos, 4);
+    const MacroCall call = read_call(st, at.rest, 4);
     read_arguments(st.macros, call.args);
     const auto& parts = st.macros.parts;
     bool match = false;
     if (parts.empty()) {
-        reportonce(st, "The " + entry_name("??", n) + " call names no page: " + st.line);
+        report_with_line(st, "The " + entry_name("??", n) + " call names no page: ", at);
     } else {
         const PageRecord& rec = current_record(st);
         const std::string_view page = parts[0];
         match = is_id_ref(page) ? page.substr(3) == rec.id
                                 : page == filestem(rec.file) || page == rec.file;
     }
-    finish_call(st, call, match ? yes : no);
+    return finish_call(st, call, match ? yes : no);
 }
 
-void groupnav(RunState& st, std::size_t pos, int n) {
+Expanded groupnav(RunState& st, const CallSite& at, int n) {
     const std::string& entry = st.user_strings[kGroup][static_cast<std::size_t>(n)];
     if (entry.empty()) {
         reportonce(st, "You're missing a ?! = in the _html.txt file");
-        st.line.clear();
-        return;
+        return {0, true};
     }
     // both-text | group-only-text | no-text; parts after the third are not used.
     std::string_view texts[3];
@@ -112,13 +108,13 @@ void groupnav(RunState& st, std::size_t pos, int n) {
                                " = definition needs three parts (both|group|none): " + entry);
         }
     }
-    const MacroCall call = read_call(st, st.line, pos, 4);
+    const MacroCall call = read_call(st, at.rest, 4);
     read_arguments(st.macros, call.args);
     const auto& parts = st.macros.parts;
     if (parts.size() < 2) {
         // A missing page argument matches no page.
-        reportonce(st, "The " + entry_name("?!", n) + " call needs a group and a page: " +
-                           st.line);
+        report_with_line(st, "The " + entry_name("?!", n) + " call needs a group and a page: ",
+                         at);
     }
     const PageRecord& rec = current_record(st);
     const std::string stem = filestem(rec.file);
@@ -147,13 +143,11 @@ void groupnav(RunState& st, std::size_t pos, int n) {
             text = page_match ? texts[0] : texts[1];
         }
     }
-    finish_call(st, call, text);
+    return finish_call(st, call, text);
 }
 
-void expand_group_calls(RunState& st) {
-    expand_numbered(st, st.line, '?', '!', groupnav);
-}
+void expand_group_calls(RunState& st) { expand_numbered(st, '?', '!', groupnav); }
 
-void expand_yesno_calls(RunState& st) { expand_numbered(st, st.line, '?', '?', yesno); }
+void expand_yesno_calls(RunState& st) { expand_numbered(st, '?', '?', yesno); }
 
 }  // namespace lom

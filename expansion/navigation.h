@@ -1,16 +1,16 @@
 // Navigation conditionals: yes/no ("??") and group ("?!") texts chosen by the current page.
 #pragma once
 
-#include <cstddef>
-
 namespace lom {
 
 struct RunState;
+struct CallSite;
+struct Expanded;
 
-/// Replaces the "??" call of entry n whose marker starts at `pos` in the current line.
-void yesno(RunState& st, std::size_t pos, int n);
-/// Replaces the "?!" call of entry n whose marker starts at `pos` in the current line.
-void groupnav(RunState& st, std::size_t pos, int n);
+/// The text of the "??" call of entry n that begins its site's rest.
+Expanded yesno(RunState& st, const CallSite& at, int n);
+/// The text of the "?!" call of entry n that begins its site's rest.
+Expanded groupnav(RunState& st, const CallSite& at, int n);
 
 /// Every group call of the current line, entries 1 to 9 in turn.
 void expand_group_calls(RunState& st);

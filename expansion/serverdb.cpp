@@ -147,9 +147,20 @@ std::optional<std::string> dbupdate(std::string_view arg) {
     return b.text();
 }
 
+bool is_plain_name(std::string_view name) {
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (name.empty() || !letter(name[0])) return false;
+    for (char c : name) {
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '_') return false;
+    }
+    return true;
+}
+
 std::optional<std::string> killrecord(std::string_view arg) {
     std::vector<std::string_view> parts = split(arg, '|');
     if (parts.size() < 2 || parts[0].empty() || parts[1].empty()) return std::nullopt;
+    // The field is both the unbracketed column and the script variable.
+    if (!is_plain_name(trim(parts[1]))) return std::nullopt;
     const std::string table(parts[0]);
     const std::string field(parts[1]);
     ScriptBlock b;

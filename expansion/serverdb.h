@@ -20,8 +20,12 @@ std::optional<std::string> showdb(std::string_view arg);
 std::optional<std::string> dbinsert(std::string_view arg);
 /// Table|key|field|...: sets the fields of the records whose key equals the key variable.
 std::optional<std::string> dbupdate(std::string_view arg);
-/// Table|field: deletes the records whose field equals the variable of that name.
+/// Table|field: deletes the records whose field equals the variable of that name; nothing
+/// when the field is not a plain name.
 std::optional<std::string> killrecord(std::string_view arg);
+/// True for a name that a statement and the script both take as written: an ASCII letter,
+/// then letters, digits and "_".
+bool is_plain_name(std::string_view name);
 /// Name|...: double quotes in the named variables become "&quot;".
 std::string fixquotes(std::string_view arg);
 

@@ -128,7 +128,8 @@ TEST(ServerDb, ArgumentsWithoutTheirFieldsGiveNoBlock) {
     for (std::string_view arg : {"People", "People|id", "People|id|", "People||name"}) {
         EXPECT_FALSE(dbupdate(arg)) << arg;
     }
-    for (std::string_view arg : {"People", "People|", "|name"}) {
+    for (std::string_view arg : {"People", "People|", "|name", "People|*id", "People|_id",
+                                 "People|e mail"}) {
         EXPECT_FALSE(killrecord(arg)) << arg;
     }
 }

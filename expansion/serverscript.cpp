@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/config.h"
 #include "base/text.h"
@@ -58,6 +59,17 @@ std::string default_sender(RunState& st, std::string_view arg) {
     return {};
 }
 
+/// What is wrong with an argument that has all its fields, for the message; empty when
+/// nothing is.
+std::string flaw(Directive d, std::string_view arg) {
+    if (d != Directive::kKillrecord) return {};
+    const std::vector<std::string_view> parts = split(arg, '|');
+    if (parts.size() < 2 || parts[0].empty() || parts[1].empty()) return {};
+    const std::string_view column = trim(parts[1]);
+    if (column.empty() || is_plain_name(column)) return {};
+    return "the column " + std::string(column) + " is not a plain name, in: ";
+}
+
 std::optional<std::string> generate(RunState& st, Directive d, std::string_view arg) {
     switch (d) {
         case Directive::kShowdb: return showdb(arg);
@@ -91,7 +103,9 @@ void expand_server_directives(RunState& st) {
         if (block) {
             st.line = std::move(*block);
         } else {
-            reportonce(st, std::string(row.prefix) + " " + std::string(row.needs) + st.line);
+            const std::string why = flaw(row.directive, arg);
+            reportonce(st, std::string(row.prefix) + " " +
+                               (why.empty() ? std::string(row.needs) : why) + st.line);
         }
     }
 }

@@ -42,6 +42,7 @@ TEST(ServerScript, DirectivesAreRecognisedAtTheStartOfTheLineInAnyCase) {
         {"@dbinsert: People|name|*age", *dbinsert("People|name|*age")},
         {"@DBUPDATE: People|*id|name", *dbupdate("People|*id|name")},
         {"@KillRecord: People|id", *killrecord("People|id")},
+        {"@KILLRECORD: People| last_name2", *killrecord("People| last_name2")},
         {"@fixquotes: name|email", fixquotes("name|email")},
     };
     for (const Case& c : cases) {
@@ -68,6 +69,15 @@ TEST(ServerScript, ArgumentsLackingAFieldAreReportedAndLeftAsWritten) {
         {"@KILLRECORD: People",
          "@KILLRECORD: needs the table and a field, separated by \"|\", neither of them empty, "
          "in: "},
+        {"@KILLRECORD: People|  |x",
+         "@KILLRECORD: needs the table and a field, separated by \"|\", neither of them empty, "
+         "in: "},
+        // The column is written into the statement as it stands.
+        {"@KILLRECORD: People|*id", "@KILLRECORD: the column *id is not a plain name, in: "},
+        {"@killrecord: People|e-mail", "@KILLRECORD: the column e-mail is not a plain name, in: "},
+        {"@KILLRECORD: People| 2nd ", "@KILLRECORD: the column 2nd is not a plain name, in: "},
+        {"@KILLRECORD: People|id=id OR 1",
+         "@KILLRECORD: the column id=id OR 1 is not a plain name, in: "},
         {"@SENDEMAIL: Hi|email|a@example.org", "@SENDEMAIL:" + std::string(mail_needs)},
         {"@SSENDEMAIL: Hi", "@SSENDEMAIL:" + std::string(mail_needs)},
     };

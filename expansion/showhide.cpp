@@ -8,9 +8,9 @@
 
 namespace lom {
 
-void showhide(RunState& st, std::size_t pos) {
+Expanded showhide(RunState& st, const CallSite& at) {
     MacroState& m = st.macros;
-    const MacroCall call = read_call(st, st.line, pos, kShowhideName.size());
+    const MacroCall call = read_call(st, at.rest, kShowhideName.size());
     std::string_view id = call.args;
     std::string_view label;
     if (std::size_t bar = id.find('|'); bar != std::string_view::npos) {
@@ -24,20 +24,18 @@ void showhide(RunState& st, std::size_t pos) {
         reportonce(st, msg);
     }
     std::string& out = m.out;
-    out.assign(call.before);
-    out += "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('";
+    out.assign("<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('");
     out += id;
     out += "')\" onFocus=\"if(this.blur)this.blur()\";>";
     out += label;
     out += "</a>\r\n<div id=\"";
     out += id;
     out += "\" style=\"display:none\">";
-    out += call.after;
     if (!m.showhide_ids.empty()) m.showhide_ids += ',';
     m.showhide_ids += '"';
     m.showhide_ids += id;
     m.showhide_ids += '"';
-    st.line.swap(out);
+    return {call.used};
 }
 
 void write_showhide_script(RunState& st) {

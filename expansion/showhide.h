@@ -1,16 +1,18 @@
 // Show/hide sections: a label that opens its hidden block, and the script the page needs.
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
 namespace lom {
 
 struct RunState;
+struct CallSite;
+struct Expanded;
 
 constexpr std::string_view kShowhideName = "!!SHOWHIDE[";
 
-/// Replaces the call whose name starts at `pos` in the current line and records its id.
-void showhide(RunState& st, std::size_t pos);
+/// Makes the label and the opening of the section of the call that begins its site's rest,
+/// and records the section's id.
+Expanded showhide(RunState& st, const CallSite& at);
 
 }  // namespace lom

@@ -1,5 +1,6 @@
 #include "expansion/userstrings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/text.h"
@@ -9,15 +10,15 @@
 
 namespace lom {
 
-void expandsnippet(RunState& st, std::size_t pos, int n, UserTable table) {
+Expanded expandsnippet(RunState& st, const CallSite& at, int n, UserTable table) {
     MacroState& m = st.macros;
     // The marker, its digit and the character after it (normally "[") are dropped.
-    const MacroCall call = read_call(st, st.line, pos, 4);
+    const MacroCall call = read_call(st, at.rest, 4);
     split_args(call.args, m.parts);
     for (std::string_view& part : m.parts) {
         if (part.empty()) part = "&nbsp;";
     }
-    std::string& body = m.body;
+    std::string& body = m.out;
     body.assign(st.user_strings[table][static_cast<std::size_t>(n)]);
     char buf[8];
     // Highest first, so that "!12" takes argument 12 before "!1" can take part of it.
@@ -29,11 +30,7 @@ void expandsnippet(RunState& st, std::size_t pos, int n, UserTable table) {
         if (body.find('!') == std::string::npos) break;
         replace_all(body, placeholder(k, buf), {}, m.tmp);
     }
-    std::string& out = m.out;
-    out.assign(call.before);
-    out.append(body);
-    out.append(call.after);
-    st.line.swap(out);
+    return {call.used};
 }
 
 void close_pair(RunState& st) {
@@ -58,21 +55,167 @@ bool open_pairs(RunState& st) {
 
 void expand_snippets(RunState& st, UserTable table) {
     const char mark = table == kDollar ? '$' : '!';
-    expand_numbered(st, st.line, mark, mark,
-                    [table](RunState& s, std::size_t p, int n) { expandsnippet(s, p, n, table); });
+    expand_numbered(st, mark, mark, [table](RunState& s, const CallSite& at, int n) {
+        return expandsnippet(s, at, n, table);
+    });
 }
 
-void expand_user_strings(RunState& st, UserTable table) {
-    std::string& line = st.line;
-    const char mark = table == kPercent ? '%' : '@';
-    expand_numbered(st, line, mark, mark, [table, &line](RunState& s, std::size_t p, int n) {
-        line.replace(p, 3, s.user_strings[table][static_cast<std::size_t>(n)]);
+namespace {
+
+/// What the last round of a user-string loop wrote: the text [begin, end) of the line.
+struct Written {
+    std::size_t begin = 0, end = 0;
+    /// A popup or an image swap made wholly of that text was expanded in it.
+    bool through_other = false;
+    /// No call that reached outside that text was expanded across it.
+    bool whole = true;
+
+    /// After the call [at, at + used) gave way to `added` characters.
+    void edited(std::size_t at, std::size_t used, std::size_t added) {
+        if (at >= begin && at + used <= end) {
+            end = end - used + added;
+            through_other = true;
+        } else if (at + used <= begin) {
+            begin = begin - used + added;
+            end = end - used + added;
+        } else if (at < end) {
+            whole = false;
+        }
+    }
+    /// True when the marker of `size` characters at `pos` is a call that the definition
+    /// brought back through another family's macro.
+    bool brought_back(std::size_t pos, std::size_t size) const {
+        return whole && through_other && begin <= pos && pos + size <= end;
+    }
+};
+
+/// Where the calls of one name may start in a line while it is edited: nowhere before lo_
+/// and nowhere from hi_ on. A search narrows the range; an edit widens it by the places where
+/// the edit may have made a call.
+class Watch {
+public:
+    /// Calls may start anywhere in [lo, hi).
+    Watch(std::string_view name, std::size_t lo, std::size_t hi) : name_(name), lo_(lo), hi_(hi) {}
+
+    /// The first call in the line, or npos.
+    std::size_t first(const SplitLine& line) {
+        const std::size_t q = lo_ < hi_ ? line.find_ci(name_, lo_, hi_) : SplitLine::npos;
+        if (q == SplitLine::npos) {
+            lo_ = hi_ = 0;
+        } else {
+            lo_ = q;
+        }
+        return q;
+    }
+
+    /// After the text [at, at + used) gave way to `added` characters.
+    void edited(std::size_t at, std::size_t used, std::size_t added) {
+        // A new call starts in the new text or ends in it; the calls after the old text move
+        // with it.
+        const std::size_t from = at >= name_.size() - 1 ? at - name_.size() + 1 : 0;
+        const std::size_t to = at + added;
+        const bool none = lo_ >= hi_;
+        lo_ = none ? from : std::min(lo_, from);
+        hi_ = !none && hi_ >= at + used ? hi_ - used + added : to;
+    }
+
+private:
+    std::string_view name_;
+    std::size_t lo_, hi_;
+};
+
+/// The loop of one user string: its first calls the plain way, the others in one scan, each
+/// search going on from where the line last changed.
+void expand_string(RunState& st, std::string_view marker, const std::string& value) {
+    Rounds rounds(st.line.size());
+    Written written;
+    const auto find = [marker](std::string_view line) {
+        return find_marker(line, marker[0], marker[1], marker[2]);
+    };
+    std::size_t p = find(st.line);
+    for (std::size_t in_place = st.macros.rounds_in_place; in_place > 0; --in_place) {
+        if (p == std::string::npos) return;
+        std::string& line = st.line;
+        if (!rounds.next(st, marker, line.size(), written.brought_back(p, marker.size()))) {
+            return;
+        }
+        line.replace(p, marker.size(), value);
+        written = {p, p + value.size()};
         // A user string may bring in a popup and an image swap; they are made at once, one
         // of each per substitution.
-        if (std::memchr(line.data(), '!', line.size()) == nullptr) return;
-        if (std::size_t q = find_ci(line, kPopName); q != std::string::npos) popup(s, q);
-        if (std::size_t q = find_ci(line, kSwapName); q != std::string::npos) swap(s, q);
-    });
+        if (std::memchr(line.data(), '!', line.size()) != nullptr) {
+            using Expander = Expanded (*)(RunState&, const CallSite&);
+            for (const auto& [name, expand] :
+                 {std::pair<std::string_view, Expander>{kPopName, popup}, {kSwapName, swap}}) {
+                const std::size_t q = find_ci(line, name);
+                if (q == std::string::npos) continue;
+                const std::string_view view = line;
+                const Expanded e = expand(st, CallSite{view.substr(0, q), view.substr(q)});
+                if (e.clears_line) {
+                    line.clear();
+                    return;
+                }
+                written.edited(q, e.used, st.macros.out.size());
+                line.replace(q, e.used, st.macros.out);
+            }
+        }
+        p = find(line);
+    }
+    if (p == std::string::npos) return;
+    SplitLine& line = st.macros.split;
+    line.assign(st.line);
+    Watch calls(marker, p, line.size()), popups(kPopName, 0, line.size()),
+        swaps(kSwapName, 0, line.size());
+    // Without a "!" in the line or the value no popup or image swap can ever stand in it.
+    const bool links = line.find_ci("!", 0) != SplitLine::npos ||
+                       value.find('!') != std::string::npos;
+    const auto edited = [&](std::size_t at, std::size_t used, std::size_t added) {
+        calls.edited(at, used, added);
+        popups.edited(at, used, added);
+        swaps.edited(at, used, added);
+    };
+    // The first call of `watch` in the whole line, expanded; false when it emptied the line.
+    const auto expand_first = [&](Watch& watch, Expanded (*expand)(RunState&, const CallSite&)) {
+        const std::size_t q = watch.first(line);
+        if (q == SplitLine::npos) return true;
+        line.move_seam(q);
+        const Expanded e = expand(st, CallSite{line.before(), line.rest()});
+        if (e.clears_line) {
+            line.clear();
+            return false;
+        }
+        const std::string& out = st.macros.out;
+        line.replace(e.used, out);
+        written.edited(q, e.used, out.size());
+        edited(q, e.used, out.size());
+        return true;
+    };
+    for (; p != SplitLine::npos; p = calls.first(line)) {
+        if (!rounds.next(st, marker, line.size(), written.brought_back(p, marker.size()))) {
+            break;
+        }
+        line.move_seam(p);
+        line.replace(marker.size(), value);
+        written = {p, p + value.size()};
+        edited(p, marker.size(), value.size());
+        if (links && (!expand_first(popups, popup) || !expand_first(swaps, swap))) break;
+    }
+    line.take(st.line);
+}
+
+}  // namespace
+
+void expand_user_strings(RunState& st, UserTable table) {
+    const char mark = table == kPercent ? '%' : '@';
+    unsigned digits = marker_digits(st.line, mark, mark);
+    for (int n = 1; n <= 9 && (digits >> n) != 0; ++n) {
+        if ((digits & (1u << n)) == 0) continue;
+        const char marker[] = {mark, mark, char('0' + n)};
+        expand_string(st, std::string_view(marker, 3),
+                      st.user_strings[table][static_cast<std::size_t>(n)]);
+        // A value may hold the markers of later entries.
+        digits = marker_digits(st.line, mark, mark);
+    }
 }
 
 }  // namespace lom

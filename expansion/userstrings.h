@@ -1,15 +1,16 @@
 // User strings, parameterised snippets and before/after pairs of the page list's definitions.
 #pragma once
 
-#include <cstddef>
-
 #include "generator/runstate.h"
 
 namespace lom {
 
-/// Expands the snippet call of entry n (1 to 9) whose marker starts at `pos` in the current
-/// line, from the "!!" table or, with `table` kDollar, the "$$" table.
-void expandsnippet(RunState& st, std::size_t pos, int n, UserTable table);
+struct CallSite;
+struct Expanded;
+
+/// The text of the snippet call of entry n (1 to 9) that begins its site's rest, from the "!!"
+/// table or, with `table` kDollar, the "$$" table.
+Expanded expandsnippet(RunState& st, const CallSite& at, int n, UserTable table);
 
 /// A line that is exactly "]]" becomes the pending after-text.
 void close_pair(RunState& st);

@@ -151,6 +151,64 @@ TEST_F(Lines, GrowingSelfReferenceStopsAtTheLineLimit) {
                                        "longer than 32767 characters"});
 }
 
+// A user string that comes back through the popup or the image swap it brings in is a loop,
+// not a long line; the loop stops as a growing line does and the later steps go on.
+TEST_F(Lines, CallBroughtBackThroughAnotherFamilyIsALoop) {
+    const struct {
+        UserTable table;
+        const char* value;
+        const char* marker;
+    } loops[] = {
+        {kAtAt, "!!swap[a|@@4|n|o|1|2|t]", "@@4"},
+        {kAtAt, "!!pop[w|@@4.htm|4|3]", "@@4"},
+        {kAtAt, "!!pop[@@4.htm]", "@@4"},
+        {kAtAt, "@@4!!swap[a|l|n|o|1|2|t]", "@@4"},
+        {kPercent, "!!swap[%%4|l|n|o|1|2|t]", "%%4"},
+    };
+    for (const auto& c : loops) {
+        st.user_strings[c.table][4] = c.value;
+        st.warning_given = false;
+        site.reporter.messages.clear();
+        const std::string in = std::string("<p>") + c.marker + " {{x}}</p>";
+        const std::string out = expand(in);
+        EXPECT_GT(out.size(), kMaxLineLength) << "definition: " << c.value;
+        EXPECT_EQ(out.substr(0, 3), "<p>") << "definition: " << c.value;
+        EXPECT_EQ(out.substr(out.size() - 8), " [x]</p>") << "definition: " << c.value;
+        EXPECT_EQ(site.reporter.messages,
+                  std::vector<std::string>{std::string("Macro expansion stopped at ") + c.marker +
+                                           ": a definition brings back its own call without "
+                                           "end"})
+            << "definition: " << c.value;
+    }
+}
+
+TEST_F(Lines, StringInASnippetCallOfItselfIsALoop) {
+    // The snippet call is written as it stands (its step has run), so the user string comes
+    // back inside it.
+    st.user_strings[kAtAt][4] = "!!1[q|@@4]";
+    // The loop stops after 1000 rounds more than the 14 characters could hold calls.
+    std::string want = "<p>";
+    for (int i = 0; i < 1004; ++i) want += "!!1[q|";
+    want += "@@4" + std::string(1004, ']') + " </p>";
+    EXPECT_EQ(expand("<p>@@4 @@9</p>"), want);
+    EXPECT_EQ(site.reporter.messages,
+              std::vector<std::string>{
+                  "Macro expansion stopped at @@4: a definition brings back its own call "
+                  "without end"});
+}
+
+// Calls of the line's own text that fill it are no loop, even where the swaps that a user
+// string brings in make the line grow.
+TEST_F(Lines, ManySwapsFromAUserStringFillTheLine) {
+    std::string in;
+    for (int i = 0; i < 400; ++i) in += "@@5 ";
+    const std::string out = expand(in);
+    EXPECT_GT(out.size(), kMaxLineLength);
+    EXPECT_EQ(site.reporter.messages,
+              std::vector<std::string>{"Macro expansion stopped at @@5: the line has grown "
+                                       "longer than 32767 characters"});
+}
+
 TEST_F(Lines, ManyCallsOfOneEntryOnOneLineAreAllExpanded) {
     std::string in, want;
     for (int i = 0; i < 3000; ++i) {
