@@ -33,10 +33,12 @@ lom::PageRecord record(std::string file, std::string title) {
     return r;
 }
 
+const lom::FixedClock kClock({2004, 3, 5, 13, 7, 9});
+
 /// Page 1 of one, as the page writer leaves the run state before the page's lines.
 class Page {
   public:
-    Page() : build_(fs_, reporter_, settings_, "/config/", {2004, 3, 5, 13, 7, 9}) {
+    Page() : build_(fs_, reporter_, settings_, "/config/", kClock) {
         lom::RunState& st = build_.state();
         st.records = {record("index.htm", "Return to Start"), record("dog.htm", "Dogs"),
                       record("index.htm", "Return to Start")};
