@@ -20,8 +20,8 @@ struct BuildOptions {
 
 int run_build(const BuildOptions& opt, bool single) {
     StderrReporter reporter;
-    if (!enter_site_dir(opt.dir, reporter)) return 1;
-    RealFileSystem fs;
+    RealFileSystem fs(opt.dir);
+    if (!enter_site_dir(fs, opt.dir, reporter)) return 1;
     Settings settings = load_settings();
     Build build(fs, reporter, settings, config_dir(), now());
     RunState& st = build.state();
@@ -39,8 +39,8 @@ int run_build(const BuildOptions& opt, bool single) {
 
 int run_group(const std::string& dir) {
     StderrReporter reporter;
-    if (!enter_site_dir(dir, reporter)) return 1;
-    RealFileSystem fs;
+    RealFileSystem fs(dir);
+    if (!enter_site_dir(fs, dir, reporter)) return 1;
     Settings settings = load_settings();
     Build build(fs, reporter, settings, config_dir(), now());
     RunState& st = build.state();
@@ -58,12 +58,12 @@ struct SitemapOptions {
 
 int run_sitemap(const SitemapOptions& opt) {
     StderrReporter reporter;
-    if (!enter_site_dir(opt.dir, reporter)) return 1;
-    RealFileSystem fs;
+    RealFileSystem fs(opt.dir);
+    if (!enter_site_dir(fs, opt.dir, reporter)) return 1;
     Settings settings = load_settings();
     Build build(fs, reporter, settings, config_dir(), now());
     std::string master = assemblesitemap(build.state());
-    if (opt.edit && !master.empty() && !open_in_editor(settings, master)) {
+    if (opt.edit && !master.empty() && !open_in_editor(settings, master, fs.current_dir())) {
         reporter.message(nullptr, "Cannot start the editor for " + master);
     }
     return status_of(reporter);

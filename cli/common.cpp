@@ -45,8 +45,8 @@ void StderrReporter::print_result() const {
     }
 }
 
-bool enter_site_dir(const std::string& dir, Reporter& reporter) {
-    if (dir.empty() || ::chdir(dir.c_str()) == 0) return true;
+bool enter_site_dir(const FileSystem& fs, const std::string& dir, Reporter& reporter) {
+    if (dir.empty() || fs.is_dir(".")) return true;
     reporter.message(nullptr, "Cannot enter the site directory " + dir);
     return false;
 }

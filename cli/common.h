@@ -7,6 +7,10 @@
 #include "base/config.h"
 #include "base/reporter.h"
 
+namespace lom {
+class FileSystem;
+}
+
 namespace lom::cli {
 
 /// Messages go to standard error, one line each, "FILE:LINE: " in front where known;
@@ -34,8 +38,9 @@ struct Context {
     int exit_code = 0;
 };
 
-/// Makes DIR the process's current directory; reports and returns false when it cannot.
-bool enter_site_dir(const std::string& dir, Reporter& reporter);
+/// Checks that the root of `fs`, made from DIR, is a directory one can enter; reports and
+/// returns false when it is not.
+bool enter_site_dir(const FileSystem& fs, const std::string& dir, Reporter& reporter);
 /// "settings.ini" of the configuration directory.
 Settings load_settings();
 /// 0 when nothing was reported, else 1.

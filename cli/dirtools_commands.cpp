@@ -22,8 +22,8 @@ struct DimsOptions {
 template <typename Tool>
 int run_name_tool(const std::string& dir, Tool tool) {
     StderrReporter reporter;
-    if (!enter_site_dir(dir, reporter)) return 1;
-    RealFileSystem fs;
+    RealFileSystem fs(dir);
+    if (!enter_site_dir(fs, dir, reporter)) return 1;
     tool(fs, reporter);
     return status_of(reporter);
 }

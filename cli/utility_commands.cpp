@@ -36,8 +36,8 @@ int finish(const StderrReporter& reporter, bool done) {
 
 int run_grab(const GrabOptions& opt) {
     StderrReporter reporter;
-    if (!enter_site_dir(opt.dir, reporter)) return 1;
-    RealFileSystem fs;
+    RealFileSystem fs(opt.dir);
+    if (!enter_site_dir(fs, opt.dir, reporter)) return 1;
     // The options stand for the items of the Grab menu, in its order.
     const GrabMenuItem& item = opt.redirect  ? kGrabMenu[1]
                                : opt.all     ? kGrabMenu[2]
@@ -48,15 +48,15 @@ int run_grab(const GrabOptions& opt) {
 
 int run_picsize(const PicsizeOptions& opt) {
     StderrReporter reporter;
-    if (!enter_site_dir(opt.dir, reporter)) return 1;
-    RealFileSystem fs;
+    RealFileSystem fs(opt.dir);
+    if (!enter_site_dir(fs, opt.dir, reporter)) return 1;
     PicsizerOptions options;
     options.images = opt.images;
     Settings settings;
     if (opt.edit) {
         settings = load_settings();
-        options.open_editor = [&settings](const std::string& path) {
-            return open_in_editor(settings, path);
+        options.open_editor = [&settings, &fs](const std::string& path) {
+            return open_in_editor(settings, path, fs.current_dir());
         };
     }
     const bool done = picsizer(fs, reporter, options);
