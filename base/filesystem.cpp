@@ -6,69 +6,81 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 namespace lom {
 
 namespace fs = std::filesystem;
 
-bool RealFileSystem::is_file(const std::string& path) const {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool RealFileSystem::is_dir(const std::string& path) const {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool RealFileSystem::read(const std::string& path, std::string& out) const {
-    out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < out.size()) {
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    out.resize(got);
-    ::close(fd);
-    return true;
-}
-
 namespace {
 
-bool same_bytes(const std::string& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                static_cast<std::size_t>(st.st_size) == bytes.size();
-    if (same) {
-        char buf[65536];
-        std::size_t off = 0;
-        while (same && off < bytes.size()) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0 || off + static_cast<std::size_t>(n) > bytes.size()) {
-                same = false;
-                break;
-            }
-            same = std::equal(buf, buf + n, bytes.data() + off);
-            off += static_cast<std::size_t>(n);
+constexpr std::string_view kTempPrefix = ".lomtmp-";
+constexpr std::string_view kOldTempMark = ".lomtmp";
+constexpr std::size_t kTempLetters = 6;
+
+bool letters_or_digits(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+std::string error_text(int err) { return std::generic_category().message(err); }
+
+void give_reason(std::string* reason, std::string_view text) {
+    if (reason != nullptr) *reason = std::string(text);
+}
+
+// Opens a regular file and nothing else; on failure errno is ENOENT only when nothing is there.
+// O_NONBLOCK keeps the open of a FIFO from waiting for the other end; on a regular file it
+// changes nothing, so the file is then read as usual.
+int open_regular(const std::string& abs, int flags, struct stat& st, std::string* reason) {
+    int fd = ::open(abs.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        if (reason != nullptr) {
+            // A socket, or a FIFO opened for writing while nobody reads it, fails in the open.
+            struct stat other {};
+            const bool odd = err != ENOENT && err != ENOTDIR && ::stat(abs.c_str(), &other) == 0 &&
+                             !S_ISREG(other.st_mode) && !S_ISDIR(other.st_mode);
+            *reason = odd ? std::string(kNotRegularFile) : error_text(err);
         }
+        errno = err;
+        return -1;
+    }
+    int err = 0;
+    if (::fstat(fd, &st) != 0) {
+        err = errno;
+        give_reason(reason, error_text(err));
+    } else if (S_ISDIR(st.st_mode)) {
+        err = EISDIR;
+        give_reason(reason, error_text(err));
+    } else if (!S_ISREG(st.st_mode)) {
+        err = EINVAL;
+        give_reason(reason, kNotRegularFile);
+    } else {
+        return fd;
     }
     ::close(fd);
-    return same;
+    // Whatever the close leaves, errno says that something is there.
+    errno = err;
+    return -1;
+}
+
+bool same_bytes(int fd, const struct stat& st, std::string_view bytes) {
+    if (static_cast<std::size_t>(st.st_size) != bytes.size()) return false;
+    char buf[65536];
+    std::size_t off = 0;
+    while (off < bytes.size()) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0 || off + static_cast<std::size_t>(n) > bytes.size()) return false;
+        if (!std::equal(buf, buf + n, bytes.data() + off)) return false;
+        off += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -82,31 +94,179 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+std::string with_slash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
 }  // namespace
+
+bool is_temporary_name(std::string_view name) {
+    if (name.starts_with(kTempPrefix)) {
+        std::string_view rest = name.substr(kTempPrefix.size());
+        return rest.size() == kTempLetters && letters_or_digits(rest);
+    }
+    const std::size_t tail = kOldTempMark.size() + kTempLetters;
+    return name.size() > tail &&
+           name.substr(name.size() - tail, kOldTempMark.size()) == kOldTempMark &&
+           letters_or_digits(name.substr(name.size() - kTempLetters));
+}
+
+RealFileSystem::RealFileSystem()
+    : temp_state_(
+          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+          (static_cast<std::uint64_t>(::getpid()) << 40) ^ reinterpret_cast<std::uintptr_t>(this)) {
+    char* cwd = ::getcwd(nullptr, 0);
+    // Without a current directory, relative paths still go where the process's would.
+    root_ = with_slash(cwd != nullptr ? cwd : ".");
+    std::free(cwd);
+}
+
+RealFileSystem::RealFileSystem(std::string root) : RealFileSystem() {
+    if (!root.empty() && !change_dir(root)) root_ = with_slash(resolve(root));
+}
+
+std::string RealFileSystem::resolve(const std::string& path) const {
+    return !path.empty() && path[0] == '/' ? path : root_ + path;
+}
+
+std::string RealFileSystem::temporary_name() {
+    // splitmix64: a name unlike the last one even across processes started at once; a name
+    // that is taken all the same only costs another try.
+    std::uint64_t z = (temp_state_ += 0x9e3779b97f4a7c15u);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    z ^= z >> 31;
+    static constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string name(kTempPrefix);
+    for (std::size_t i = 0; i < kTempLetters; ++i) {
+        name += kLetters[z % kLetters.size()];
+        z /= kLetters.size();
+    }
+    return name;
+}
+
+bool RealFileSystem::is_file(const std::string& path) const {
+    struct stat st {};
+    return !path.empty() && ::stat(resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool RealFileSystem::is_dir(const std::string& path) const {
+    struct stat st {};
+    return !path.empty() && ::stat(resolve(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool RealFileSystem::exists(const std::string& path) const {
+    if (path.empty()) return false;
+    struct stat st {};
+    if (::stat(resolve(path).c_str(), &st) == 0) return true;
+    // Anything but "there is no such name" (no permission to look, a link loop) means that
+    // something is there.
+    return errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;
+}
+
+bool RealFileSystem::read(const std::string& path, std::string& out, std::string* reason) const {
+    out.clear();
+    if (path.empty()) {
+        give_reason(reason, error_text(ENOENT));
+        return false;
+    }
+    struct stat st {};
+    int fd = open_regular(resolve(path), O_RDONLY, st, reason);
+    if (fd < 0) return false;
+    out.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    int err = 0;
+    while (got < out.size()) {
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (err != 0) {
+        out.clear();
+        give_reason(reason, error_text(err));
+        return false;
+    }
+    out.resize(got);
+    return true;
+}
+
+#ifdef O_TMPFILE
+// A new file is written as a file without a name in its directory and linked under its name
+// once whole: a killed run leaves nothing behind, and it costs about what writing in place
+// did, where a temporary name and a rename cost a directory change more.
+RealFileSystem::Unnamed RealFileSystem::write_unnamed(const std::string& dir,
+                                                      const std::string& abs,
+                                                      std::string_view bytes) {
+    // 0666 lets the umask (or a default ACL) decide the mode, as for any new file.
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return Unnamed::kNotWritten;  // a file system without unnamed files, say
+    if (!write_all(fd, bytes)) {
+        ::close(fd);
+        return Unnamed::kFailed;
+    }
+    // Linking the descriptor itself saves a walk through /proc, where the kernel lets us.
+    int rc = -1;
+    if (link_by_descriptor_) {
+        rc = ::linkat(fd, "", AT_FDCWD, abs.c_str(), AT_EMPTY_PATH);
+        if (rc != 0 && errno != EEXIST) link_by_descriptor_ = false;
+    }
+    if (rc != 0 && !link_by_descriptor_) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        rc = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, abs.c_str(), AT_SYMLINK_FOLLOW);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (rc != 0) return Unnamed::kNotWritten;  // the name is taken
+    if (closed) return Unnamed::kWritten;
+    ::unlink(abs.c_str());
+    return Unnamed::kFailed;
+}
+#endif
 
 WriteResult RealFileSystem::write(const std::string& path, std::string_view bytes) {
     if (path.empty()) return WriteResult::kFailed;
-    // A new file replaces nothing: it is written in place, and removed again if the write
-    // fails. Trying that first costs a first build no more calls than a plain write.
-    int direct = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (direct >= 0) {
-        bool ok = write_all(direct, bytes);
-        ok = (::close(direct) == 0) && ok;
-        if (ok) return WriteResult::kWritten;
-        ::unlink(path.c_str());
-        return WriteResult::kFailed;
-    }
-    if (errno != EEXIST) return WriteResult::kFailed;
-    if (same_bytes(path, bytes)) return WriteResult::kUnchanged;
-    // The temporary file sits beside the target so that the rename stays on one file system.
-    std::string tmp = path + ".lomtmpXXXXXX";
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) return WriteResult::kFailed;
+    const std::string abs = resolve(path);
+    const std::string dir = abs.substr(0, abs.rfind('/') + 1);
     struct stat old {};
-    ::fchmod(fd, ::stat(path.c_str(), &old) == 0 ? old.st_mode & 07777 : 0644);
-    bool ok = write_all(fd, bytes);
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    bool replacing = false;
+    int fd = open_regular(abs, O_RDONLY, old, nullptr);
+    if (fd >= 0) {
+        const bool same = same_bytes(fd, old, bytes);
+        ::close(fd);
+        if (same) return WriteResult::kUnchanged;
+        replacing = true;
+    } else if (errno != ENOENT && ::stat(abs.c_str(), &old) == 0) {
+        // A file we may not read is replaced all the same, as the rename allows; a directory,
+        // FIFO or device is left alone.
+        if (!S_ISREG(old.st_mode)) return WriteResult::kFailed;
+        replacing = true;
+    }
+#ifdef O_TMPFILE
+    if (!replacing) {
+        Unnamed u = write_unnamed(dir, abs, bytes);
+        if (u != Unnamed::kNotWritten) {
+            return u == Unnamed::kWritten ? WriteResult::kWritten : WriteResult::kFailed;
+        }
+    }
+#endif
+    // The temporary file sits beside the target, so that the rename stays on one file system
+    // and is atomic.
+    std::string tmp;
+    int out = -1;
+    for (int tries = 0; out < 0 && tries < 100; ++tries) {
+        tmp = dir + temporary_name();
+        out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out < 0 && errno != EEXIST) return WriteResult::kFailed;
+    }
+    if (out < 0) return WriteResult::kFailed;
+    if (replacing) ::fchmod(out, old.st_mode & 07777);
+    bool ok = write_all(out, bytes);
+    ok = (::close(out) == 0) && ok;
+    if (!ok || ::rename(tmp.c_str(), abs.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return WriteResult::kFailed;
     }
@@ -114,30 +274,36 @@ WriteResult RealFileSystem::write(const std::string& path, std::string_view byte
 }
 
 bool RealFileSystem::append(const std::string& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (path.empty()) return false;
+    struct stat st {};
+    int fd = open_regular(resolve(path), O_WRONLY | O_CREAT | O_APPEND, st, nullptr);
     if (fd < 0) return false;
     bool ok = write_all(fd, bytes);
     return (::close(fd) == 0) && ok;
 }
 
 bool RealFileSystem::make_dir(const std::string& path) {
-    return ::mkdir(path.c_str(), 0777) == 0 || is_dir(path);
+    return !path.empty() && (::mkdir(resolve(path).c_str(), 0777) == 0 || is_dir(path));
 }
 
-bool RealFileSystem::remove(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool RealFileSystem::remove(const std::string& path) {
+    return !path.empty() && ::unlink(resolve(path).c_str()) == 0;
+}
 
 bool RealFileSystem::rename(const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty()) return false;
+    const std::string a = resolve(from);
+    const std::string b = resolve(to);
     std::error_code ec;
     // Two names of one file (a case-only rename on a case-insensitive disk) may be renamed.
-    if (fs::exists(to, ec) && !fs::equivalent(from, to, ec)) return false;
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    if (fs::exists(b, ec) && !fs::equivalent(a, b, ec)) return false;
+    return ::rename(a.c_str(), b.c_str()) == 0;
 }
 
 std::vector<DirEntry> RealFileSystem::list(const std::string& dir) const {
     std::vector<DirEntry> out;
     std::error_code ec;
-    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (fs::directory_iterator it(resolve(dir), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code ec2;
         out.push_back({it->path().filename().string(), it->is_directory(ec2)});
     }
@@ -146,14 +312,20 @@ std::vector<DirEntry> RealFileSystem::list(const std::string& dir) const {
     return out;
 }
 
-std::string RealFileSystem::current_dir() const {
-    std::error_code ec;
-    std::string p = fs::current_path(ec).string();
-    if (p.empty() || p.back() != '/') p += '/';
-    return p;
+bool RealFileSystem::change_dir(const std::string& path) {
+    if (path.empty()) return false;
+    // The root takes the form a chdir gives the process's directory (links resolved), since
+    // messages and folder names are taken from it.
+    char* real = ::realpath(resolve(path).c_str(), nullptr);
+    if (real == nullptr) return false;
+    std::string dir = with_slash(real);
+    std::free(real);
+    // As for a chdir, the directory must be searchable.
+    struct stat st {};
+    if (::stat((dir + ".").c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    root_ = std::move(dir);
+    return true;
 }
-
-bool RealFileSystem::change_dir(const std::string& path) { return ::chdir(path.c_str()) == 0; }
 
 // ---- in memory ----
 
@@ -206,10 +378,24 @@ bool MemoryFileSystem::is_dir(const std::string& path) const {
     return !path.empty() && dirs_.count(absolute(path)) != 0;
 }
 
-bool MemoryFileSystem::read(const std::string& path, std::string& out) const {
-    auto it = files_.find(absolute(path));
+bool MemoryFileSystem::exists(const std::string& path) const {
+    if (path.empty()) return false;
+    std::string abs = absolute(path);
+    return files_.count(abs) != 0 || dirs_.count(abs) != 0;
+}
+
+bool MemoryFileSystem::read(const std::string& path, std::string& out, std::string* reason) const {
+    out.clear();
+    std::string abs = absolute(path);
+    auto it = path.empty() ? files_.end() : files_.find(abs);
+    int err = 0;
     if (it == files_.end()) {
-        out.clear();
+        err = !path.empty() && dirs_.count(abs) ? EISDIR : ENOENT;
+    } else if (denied_.count(abs)) {
+        err = EACCES;
+    }
+    if (err != 0) {
+        give_reason(reason, error_text(err));
         return false;
     }
     out = it->second;
@@ -221,8 +407,18 @@ WriteResult MemoryFileSystem::write(const std::string& path, std::string_view by
     if (path.empty() || failing_.count(abs) || !dirs_.count(parent(abs)) || dirs_.count(abs)) {
         return WriteResult::kFailed;
     }
+    if (interrupted_.count(abs)) {
+        const std::string dir = parent(abs);
+        const std::string letters = std::to_string(1000000 + ++temporaries_).substr(1);
+        files_[(dir == "/" ? dir : dir + "/") + std::string(kTempPrefix) + letters] =
+            std::string(bytes.substr(0, bytes.size() / 2));
+        return WriteResult::kFailed;
+    }
     auto it = files_.find(abs);
-    if (it != files_.end() && it->second == bytes) return WriteResult::kUnchanged;
+    // Bytes that cannot be read cannot be compared either.
+    if (it != files_.end() && it->second == bytes && !denied_.count(abs)) {
+        return WriteResult::kUnchanged;
+    }
     files_[abs] = std::string(bytes);
     ++writes_;
     return WriteResult::kWritten;

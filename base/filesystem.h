@@ -1,6 +1,7 @@
 // The file-system seam of the core: a real implementation and an in-memory one for tests.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -16,16 +17,34 @@ struct DirEntry {
     bool is_dir = false;
 };
 
+/// The reason `read` gives for an entry that is there but is no regular file (a FIFO, a
+/// device, a socket).
+inline constexpr std::string_view kNotRegularFile = "Not a regular file";
+
+/// True for the name of a temporary file that `write` makes beside its target (".lomtmp-"
+/// and six letters or digits), also for the "NAME.lomtmpXXXXXX" of older versions, so that a
+/// run can remove what a killed run left behind.
+bool is_temporary_name(std::string_view file_name);
+
 /// Paths are relative to the current directory unless absolute; "/" separates directories.
+/// Only regular files are read or written: a FIFO, device or socket is refused, never opened
+/// in a way that could wait.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
     virtual bool is_file(const std::string& path) const = 0;
     virtual bool is_dir(const std::string& path) const = 0;
-    /// Reads a whole file; false when it cannot be read.
-    virtual bool read(const std::string& path, std::string& out) const = 0;
-    /// Replaces a file with new bytes through a temporary file and a rename, so that a failed
-    /// write leaves the old file whole; a file whose bytes are already equal is not touched.
+    /// False only when no entry of that name is there, so that a caller can tell a missing
+    /// file from one that is there but cannot be read (the reason of `read` is for showing,
+    /// not for testing).
+    virtual bool exists(const std::string& path) const = 0;
+    /// Reads a whole file; false when it cannot be read, and then `*reason` (when given) is
+    /// the system's text for why, such as "Permission denied", or kNotRegularFile.
+    virtual bool read(const std::string& path, std::string& out, std::string* reason) const = 0;
+    bool read(const std::string& path, std::string& out) const { return read(path, out, nullptr); }
+    /// Writes a file so that it is at any moment absent, its old version or the whole new
+    /// one (through a temporary file beside it); a file whose bytes are already equal is not
+    /// touched. A replaced file keeps its mode; a new one gets what the umask leaves of 0666.
     virtual WriteResult write(const std::string& path, std::string_view bytes) = 0;
     virtual bool append(const std::string& path, std::string_view bytes) = 0;
     /// Creates one directory level.
@@ -33,27 +52,53 @@ public:
     virtual bool remove(const std::string& path) = 0;
     /// Renames a file; fails rather than replace an existing `to`.
     virtual bool rename(const std::string& from, const std::string& to) = 0;
-    /// The entries of a directory, sorted by name; empty when it cannot be listed.
+    /// The entries of a directory ("" is the current one), sorted by name; empty when it
+    /// cannot be listed.
     virtual std::vector<DirEntry> list(const std::string& dir) const = 0;
     /// Full path of the current directory, ending with "/".
     virtual std::string current_dir() const = 0;
+    /// Makes a directory (relative to the current one) current; false when it is none.
     virtual bool change_dir(const std::string& path) = 0;
 };
 
-/// The disk, through std::filesystem and POSIX calls.
+/// The disk, through POSIX calls and std::filesystem. Its current directory is a root of its
+/// own against which relative paths are resolved; the process's current directory is never
+/// changed, so that two of these with different roots work side by side.
 class RealFileSystem : public FileSystem {
 public:
+    /// The root is the process's current directory.
+    RealFileSystem();
+    /// The root is `root`, relative to the process's current directory (empty: that
+    /// directory itself). A root that names no directory is kept as given, so that relative
+    /// paths then name nothing.
+    explicit RealFileSystem(std::string root);
+
+    using FileSystem::read;
     bool is_file(const std::string& path) const override;
     bool is_dir(const std::string& path) const override;
-    bool read(const std::string& path, std::string& out) const override;
+    bool exists(const std::string& path) const override;
+    bool read(const std::string& path, std::string& out, std::string* reason) const override;
     WriteResult write(const std::string& path, std::string_view bytes) override;
     bool append(const std::string& path, std::string_view bytes) override;
     bool make_dir(const std::string& path) override;
     bool remove(const std::string& path) override;
     bool rename(const std::string& from, const std::string& to) override;
     std::vector<DirEntry> list(const std::string& dir) const override;
-    std::string current_dir() const override;
+    std::string current_dir() const override { return root_; }
     bool change_dir(const std::string& path) override;
+
+private:
+    enum class Unnamed { kWritten, kNotWritten, kFailed };
+
+    std::string resolve(const std::string& path) const;
+    /// The next name to try for a temporary file.
+    std::string temporary_name();
+    /// Writes a file that is not there yet; kNotWritten when that way is closed.
+    Unnamed write_unnamed(const std::string& dir, const std::string& abs, std::string_view bytes);
+
+    std::string root_;
+    std::uint64_t temp_state_;
+    bool link_by_descriptor_ = true;
 };
 
 /// A tree of files held in memory; the current directory starts as `root` ("/site/" say).
@@ -66,14 +111,22 @@ public:
     void add_dir(const std::string& path);
     /// Makes every later write to this path fail, as a full disk or read-only file would.
     void fail_writes_to(const std::string& path) { failing_.insert(absolute(path)); }
+    /// Makes every later write to this path end as when the run is killed part way: the old
+    /// file stays, and a temporary file with the first half of the bytes is left beside it.
+    void interrupt_writes_to(const std::string& path) { interrupted_.insert(absolute(path)); }
+    /// Makes the file unreadable, as one without read permission: `read` fails with
+    /// "Permission denied".
+    void deny_reads_of(const std::string& path) { denied_.insert(absolute(path)); }
     /// Every file, by absolute path.
     const std::map<std::string, std::string>& files() const { return files_; }
     /// Number of writes that replaced a file's bytes.
     int writes() const { return writes_; }
 
+    using FileSystem::read;
     bool is_file(const std::string& path) const override;
     bool is_dir(const std::string& path) const override;
-    bool read(const std::string& path, std::string& out) const override;
+    bool exists(const std::string& path) const override;
+    bool read(const std::string& path, std::string& out, std::string* reason) const override;
     WriteResult write(const std::string& path, std::string_view bytes) override;
     bool append(const std::string& path, std::string_view bytes) override;
     bool make_dir(const std::string& path) override;
@@ -93,7 +146,10 @@ private:
     std::map<std::string, std::string> files_;
     std::set<std::string> dirs_;
     std::set<std::string> failing_;
+    std::set<std::string> interrupted_;
+    std::set<std::string> denied_;
     int writes_ = 0;
+    int temporaries_ = 0;
 };
 
 }  // namespace lom

@@ -1,12 +1,17 @@
 #include "base/filesystem.h"
 
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -37,6 +42,77 @@ TEST(MemoryFileSystem, ResolvesRelativePathsAgainstTheCurrentDirectory) {
     EXPECT_EQ(names, (std::vector<std::string>{"c.txt", "d.txt"}));
 }
 
+TEST(MemoryFileSystem, ReadSaysWhyAFileCannotBeRead) {
+    MemoryFileSystem mfs("/site/");
+    mfs.add_file("page.htm", "x");
+    mfs.add_file("locked.htm", "secret");
+    mfs.add_dir("pics");
+    mfs.deny_reads_of("locked.htm");
+    struct Case {
+        const char* path;
+        bool exists;
+        const char* reason;
+    } cases[] = {
+        {"missing.htm", false, "No such file or directory"},
+        {"pics", true, "Is a directory"},
+        {"locked.htm", true, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "stale";
+        std::string reason;
+        EXPECT_FALSE(mfs.read(c.path, out, &reason)) << c.path;
+        EXPECT_EQ(out, "") << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+        EXPECT_EQ(mfs.exists(c.path), c.exists) << c.path;
+    }
+    std::string out;
+    EXPECT_TRUE(mfs.read("page.htm", out));
+    EXPECT_EQ(out, "x");
+    // Bytes that cannot be read cannot be found equal either.
+    EXPECT_EQ(mfs.write("locked.htm", "secret"), WriteResult::kWritten);
+}
+
+TEST(MemoryFileSystem, AnInterruptedWriteLeavesTheOldFileAndATemporaryOne) {
+    MemoryFileSystem mfs("/site/");
+    mfs.add_file("page.htm", "old");
+    mfs.interrupt_writes_to("page.htm");
+    mfs.interrupt_writes_to("new.htm");
+    EXPECT_EQ(mfs.write("page.htm", "new bytes"), WriteResult::kFailed);
+    EXPECT_EQ(mfs.write("new.htm", "more"), WriteResult::kFailed);
+    std::string out;
+    ASSERT_TRUE(mfs.read("page.htm", out));
+    EXPECT_EQ(out, "old");
+    EXPECT_FALSE(mfs.exists("new.htm"));
+    std::vector<std::string> temporaries;
+    for (const DirEntry& e : mfs.list("")) {
+        if (is_temporary_name(e.name)) temporaries.push_back(e.name);
+    }
+    EXPECT_EQ(temporaries, (std::vector<std::string>{".lomtmp-000001", ".lomtmp-000002"}));
+    ASSERT_TRUE(mfs.read(".lomtmp-000001", out));
+    EXPECT_EQ(out, "new ");
+}
+
+TEST(IsTemporaryName, KnowsTheTemporariesOfWriteAndNothingElse) {
+    struct Case {
+        const char* name;
+        bool temporary;
+    } cases[] = {
+        {".lomtmp-AbC123", true},
+        {".lomtmp-000001", true},
+        {"p102.htm.lomtmpzWgwpi", true},  // as older versions named them
+        {".lomtmp-AbC12", false},
+        {".lomtmp-AbC1234", false},
+        {".lomtmp-AbC.12", false},
+        {"lomtmp-AbC123", false},
+        {".lomtmpzWgwpi", false},
+        {"page.lomtmp.htm", false},
+        {"p102.htm", false},
+        {".htaccess", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_temporary_name(c.name), c.temporary) << c.name;
+}
+
 class RealFileSystemTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,6 +125,12 @@ protected:
         fs::remove_all(dir_);
     }
     std::string path(const char* name) const { return (dir_ / name).string(); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
     fs::path dir_;
     RealFileSystem rfs_;
 };
@@ -99,6 +181,140 @@ TEST_F(RealFileSystemTest, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_FALSE(rfs_.is_file(path("new.htm")));
 }
 
+TEST_F(RealFileSystemTest, AWriteKilledPartWayLeavesNoHalfFile) {
+    struct Case {
+        const char* what;
+        const char* old;  // nullptr: the file is new
+    } cases[] = {{"new file", nullptr}, {"replaced file", "old\r\n"}};
+    for (const Case& c : cases) {
+        const std::string p = path("page.htm");
+        fs::remove(p);
+        if (c.old != nullptr) {
+            ASSERT_EQ(rfs_.write(p, c.old), WriteResult::kWritten);
+        }
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Past the file-size limit the process dies in the middle of writing, as a killed
+            // build does.
+            struct rlimit small = {4096, 4096};
+            std::signal(SIGXFSZ, [](int) { ::_exit(3); });
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            rfs_.write(p, std::string(100000, 'x'));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << c.what;
+        if (c.old == nullptr) {
+            EXPECT_FALSE(fs::exists(p)) << c.what;
+        } else {
+            std::string got;
+            ASSERT_TRUE(rfs_.read(p, got)) << c.what;
+            EXPECT_EQ(got, c.old) << c.what;
+        }
+        // What is left is named so that no pattern of the program takes it for a page.
+        for (const std::string& name : names()) {
+            if (name == "page.htm") continue;
+            EXPECT_TRUE(is_temporary_name(name)) << c.what << ": " << name;
+            EXPECT_EQ(name.rfind('.'), 0u) << c.what << ": " << name;
+            fs::remove(dir_ / name);
+        }
+    }
+}
+
+TEST_F(RealFileSystemTest, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
+    const std::string p = path("page.htm");
+    mode_t old_mask = ::umask(027);
+    WriteResult r = rfs_.write(p, "one");
+    ::umask(old_mask);
+    ASSERT_EQ(r, WriteResult::kWritten);
+    EXPECT_EQ(fs::status(p).permissions(), fs::perms(0640));
+    fs::permissions(p, fs::perms(0604));
+    ASSERT_EQ(rfs_.write(p, "two"), WriteResult::kWritten);
+    EXPECT_EQ(fs::status(p).permissions(), fs::perms(0604));
+}
+
+// Reading a FIFO that nobody writes would wait forever: the alarm ends such a test.
+class SpecialFilesTest : public RealFileSystemTest {
+protected:
+    void SetUp() override {
+        RealFileSystemTest::SetUp();
+        ::alarm(20);
+        ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0666), 0);
+        sock_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(sock_, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const std::string name = path("socket");
+        ASSERT_LT(name.size(), sizeof addr.sun_path);
+        std::memcpy(addr.sun_path, name.c_str(), name.size() + 1);
+        ASSERT_EQ(::bind(sock_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(rfs_.write(path("file"), "x"), WriteResult::kWritten);
+        fs::create_directory(dir_ / "dir");
+    }
+    void TearDown() override {
+        ::close(sock_);
+        ::alarm(0);
+        RealFileSystemTest::TearDown();
+    }
+    int sock_ = -1;
+};
+
+TEST_F(SpecialFilesTest, ReadSaysWhyAFileCannotBeRead) {
+    struct Case {
+        std::string path;
+        bool exists;
+        const char* reason;
+    } cases[] = {
+        {path("missing"), false, "No such file or directory"},
+        {path("no/such/file"), false, "No such file or directory"},
+        {path("file/below"), false, "Not a directory"},
+        {path("dir"), true, "Is a directory"},
+        {path("fifo"), true, "Not a regular file"},
+        {path("socket"), true, "Not a regular file"},
+        {"/dev/null", true, "Not a regular file"},
+        {"", false, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "stale";
+        std::string reason;
+        EXPECT_FALSE(rfs_.read(c.path, out, &reason)) << c.path;
+        EXPECT_EQ(out, "") << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+        EXPECT_EQ(rfs_.exists(c.path), c.exists) << c.path;
+        EXPECT_FALSE(rfs_.is_file(c.path)) << c.path;
+    }
+}
+
+TEST_F(SpecialFilesTest, OnlyRegularFilesAreWrittenOrAppendedTo) {
+    for (const char* name : {"fifo", "socket", "dir"}) {
+        const fs::file_type type = fs::symlink_status(dir_ / name).type();
+        EXPECT_EQ(rfs_.write(path(name), "x"), WriteResult::kFailed) << name;
+        EXPECT_EQ(rfs_.write(path(name), ""), WriteResult::kFailed) << name;
+        EXPECT_FALSE(rfs_.append(path(name), "x")) << name;
+        EXPECT_EQ(fs::symlink_status(dir_ / name).type(), type) << name;
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"dir", "fifo", "file", "socket"}));
+}
+
+TEST_F(RealFileSystemTest, AFileWithoutReadPermissionIsThereButUnreadable) {
+    const std::string p = path("locked.htm");
+    ASSERT_EQ(rfs_.write(p, "secret"), WriteResult::kWritten);
+    fs::permissions(p, fs::perms::none);
+    // Root reads everything, so the check runs as nobody in a child process.
+    EXPECT_EXIT(
+        {
+            if (::geteuid() == 0 && ::setuid(65534) != 0) ::_exit(2);
+            std::string out;
+            std::string reason;
+            const bool read = rfs_.read(p, out, &reason);
+            std::fprintf(stderr, "read %d, exists %d: %s", read, rfs_.exists(p), reason.c_str());
+            ::_exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^read 0, exists 1: Permission denied$");
+}
+
 TEST_F(RealFileSystemTest, WriteIntoAMissingDirectoryFails) {
     EXPECT_EQ(rfs_.write(path("no/such/page.htm"), "x"), WriteResult::kFailed);
     EXPECT_FALSE(rfs_.is_file(path("no/such/page.htm")));
@@ -113,6 +329,73 @@ TEST_F(RealFileSystemTest, RenameNeverReplacesAnotherFile) {
     EXPECT_EQ(got, "b");
     EXPECT_TRUE(rfs_.rename(path("a"), path("c")));
     EXPECT_FALSE(rfs_.is_file(path("a")));
+}
+
+TEST_F(RealFileSystemTest, TwoRootsWorkSideBySide) {
+    fs::create_directories(dir_ / "a" / "sub");
+    fs::create_directories(dir_ / "b");
+    std::ofstream(dir_ / "a" / "page.htm") << "in a";
+    std::ofstream(dir_ / "b" / "page.htm") << "in b";
+    std::ofstream(dir_ / "a" / "sub" / "deep.htm") << "deep";
+    const fs::path cwd = fs::current_path();
+    RealFileSystem a((dir_ / "a").string());
+    RealFileSystem b((dir_ / "b").string());
+    const std::string root_a = fs::canonical(dir_ / "a").string() + "/";
+    EXPECT_EQ(a.current_dir(), root_a);
+    EXPECT_EQ(b.current_dir(), fs::canonical(dir_ / "b").string() + "/");
+    std::string got;
+    ASSERT_TRUE(a.read("page.htm", got));
+    EXPECT_EQ(got, "in a");
+    ASSERT_TRUE(b.read("page.htm", got));
+    EXPECT_EQ(got, "in b");
+    EXPECT_EQ(a.write("new.htm", "new a"), WriteResult::kWritten);
+    EXPECT_TRUE(a.append("new.htm", "!"));
+    EXPECT_TRUE(b.make_dir("made"));
+    EXPECT_TRUE(b.rename("page.htm", "made/moved.htm"));
+    EXPECT_TRUE(a.is_file("new.htm"));
+    EXPECT_FALSE(b.is_file("new.htm"));
+    ASSERT_TRUE(rfs_.read(path("a/new.htm"), got));
+    EXPECT_EQ(got, "new a!");
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "b" / "made" / "moved.htm"));
+    std::vector<std::string> listed;
+    for (const DirEntry& e : a.list("")) listed.push_back(e.name + (e.is_dir ? "/" : ""));
+    EXPECT_EQ(listed, (std::vector<std::string>{"new.htm", "page.htm", "sub/"}));
+
+    EXPECT_TRUE(a.change_dir("sub"));
+    EXPECT_EQ(a.current_dir(), root_a + "sub/");
+    EXPECT_TRUE(a.is_file("deep.htm"));
+    EXPECT_FALSE(a.change_dir("missing"));
+    EXPECT_FALSE(a.change_dir("deep.htm"));
+    EXPECT_FALSE(a.change_dir(""));
+    EXPECT_EQ(a.current_dir(), root_a + "sub/");
+    EXPECT_TRUE(a.change_dir(".."));
+    EXPECT_EQ(a.current_dir(), root_a);
+    EXPECT_TRUE(a.remove("new.htm"));
+    EXPECT_TRUE(b.is_dir("made"));
+    EXPECT_EQ(fs::current_path(), cwd);
+}
+
+TEST_F(RealFileSystemTest, ARootIsTakenAsTheProcessDirectoryWouldBe) {
+    fs::create_directories(dir_ / "site");
+    fs::create_directory_symlink(dir_ / "site", dir_ / "link");
+    const std::string site = fs::canonical(dir_ / "site").string() + "/";
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir_);
+    RealFileSystem here;
+    RealFileSystem empty("");
+    RealFileSystem relative("site");
+    RealFileSystem linked("link");
+    RealFileSystem missing("none");
+    fs::current_path(cwd);
+    EXPECT_EQ(here.current_dir(), fs::canonical(dir_).string() + "/");
+    EXPECT_EQ(empty.current_dir(), here.current_dir());
+    EXPECT_EQ(relative.current_dir(), site);
+    // Links resolved, as a chdir and a look at the current directory gave.
+    EXPECT_EQ(linked.current_dir(), site);
+    EXPECT_TRUE(relative.is_dir("."));
+    EXPECT_FALSE(missing.is_dir("."));
+    EXPECT_EQ(missing.write("x.htm", "x"), WriteResult::kFailed);
+    EXPECT_EQ(missing.current_dir(), here.current_dir() + "none/");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "base/config.h"
@@ -55,7 +56,7 @@ std::optional<std::vector<std::string>> split_command(std::string_view text) {
     return words;
 }
 
-bool start_detached(const std::vector<std::string>& argv) {
+bool start_detached(const std::vector<std::string>& argv, const std::string& working_dir) {
     if (argv.empty() || argv[0].empty()) return false;
     std::vector<char*> args;
     std::vector<std::string> store = argv;
@@ -66,12 +67,15 @@ bool start_detached(const std::vector<std::string>& argv) {
     if (child < 0) return false;
     if (child == 0) {
         setsid();
+        // Only the middle child moves; this process keeps its own directory.
+        if (!working_dir.empty() && chdir(working_dir.c_str()) != 0) _exit(126);
         pid_t pid = 0;
         int rc = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
         _exit(rc == 0 ? 0 : 127);
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -91,10 +95,11 @@ std::vector<std::string> editor_command(const Settings& settings) {
     return {"xdg-open"};
 }
 
-bool open_in_editor(const Settings& settings, const std::string& path) {
+bool open_in_editor(const Settings& settings, const std::string& path,
+                    const std::string& working_dir) {
     std::vector<std::string> argv = editor_command(settings);
     argv.push_back(path);
-    return start_detached(argv);
+    return start_detached(argv, working_dir);
 }
 
 }  // namespace lom

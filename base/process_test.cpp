@@ -1,6 +1,13 @@
 #include "base/process.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 namespace lom {
 namespace {
@@ -27,9 +34,49 @@ TEST(SplitCommand, ShellLikeWords) {
 }
 
 TEST(StartDetached, ReportsAProgramThatCannotStart) {
-    EXPECT_FALSE(start_detached({}));
-    EXPECT_FALSE(start_detached({"lom-no-such-program-here"}));
-    EXPECT_TRUE(start_detached({"true"}));
+    EXPECT_FALSE(start_detached({}, ""));
+    EXPECT_FALSE(start_detached({"lom-no-such-program-here"}, ""));
+    EXPECT_TRUE(start_detached({"true"}, ""));
+}
+
+// The started program records its directory and arguments; it runs detached, so the test
+// waits for the record to appear.
+TEST(StartDetached, StartsTheProgramInTheGivenDirectoryWithWholeArguments) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("lom-process-test-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "bin dir");
+    fs::create_directories(dir / "work dir");
+    const fs::path script = dir / "bin dir" / "record.sh";
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "out=\"$1\"; shift\n"
+                             "{ pwd -P; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } "
+                             "> \"$out.part\" && mv \"$out.part\" \"$out\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    struct Case {
+        std::string working_dir;
+        std::string want_dir;
+    } cases[] = {
+        {(dir / "work dir").string(), fs::canonical(dir / "work dir").string()},
+        {"", fs::canonical(fs::current_path()).string()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path record = dir / ("record" + std::to_string(++n));
+        ASSERT_TRUE(start_detached({script.string(), record.string(), "a b", "c"}, c.working_dir))
+            << c.working_dir;
+        for (int i = 0; i < 2000 && !fs::exists(record); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::ifstream in(record);
+        std::stringstream got;
+        got << in.rdbuf();
+        EXPECT_EQ(got.str(), c.want_dir + "\na b\nc\n") << c.working_dir;
+    }
+    EXPECT_FALSE(start_detached({script.string(), (dir / "never").string()},
+                                (dir / "no such dir").string()));
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -90,9 +90,10 @@ TEST(Kqquiz1, BuiltInScriptWithoutAUserFile) {
 
 class UnreadableQuizFile : public MemoryFileSystem {
   public:
-    bool read(const std::string& path, std::string& out) const override {
+    using MemoryFileSystem::read;
+    bool read(const std::string& path, std::string& out, std::string* reason) const override {
         if (path == "/config/quiz.txt") return false;
-        return MemoryFileSystem::read(path, out);
+        return MemoryFileSystem::read(path, out, reason);
     }
 };
 

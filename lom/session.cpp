@@ -200,7 +200,7 @@ Summary Session::news_item(NewsForm& form,
 }
 
 bool Session::open_in_editor(const std::string& path) {
-    if (lom::open_in_editor(config_.settings, path)) return true;
+    if (lom::open_in_editor(config_.settings, path, config_.fs->current_dir())) return true;
     config_.reporter->message(nullptr, "Cannot start the editor for " + path);
     return false;
 }

@@ -185,12 +185,13 @@ TEST(Picsizer, FailedAltWriteKeepsTheOldFileWhole) {
 class LockedFileSystem : public MemoryFileSystem {
   public:
     using MemoryFileSystem::MemoryFileSystem;
-    bool read(const std::string& path, std::string& out) const override {
+    using MemoryFileSystem::read;
+    bool read(const std::string& path, std::string& out, std::string* reason) const override {
         if (locked.count(absolute(path))) {
             out.clear();
             return false;
         }
-        return MemoryFileSystem::read(path, out);
+        return MemoryFileSystem::read(path, out, reason);
     }
     std::set<std::string> locked;
 };

@@ -34,7 +34,12 @@ bool is_absolute_dir(std::string_view path) {
 
 }  // namespace
 
-bool start_program(const std::vector<std::string>& argv) { return start_detached(argv); }
+bool start_program(const std::vector<std::string>& argv, const std::string& working_dir) {
+    // A site directory that has gone meanwhile is no reason to refuse the program.
+    std::error_code ec;
+    const bool there = std::filesystem::is_directory(working_dir, ec);
+    return start_detached(argv, there ? working_dir : std::string());
+}
 
 bool program_found(const std::string& program) {
     if (program.empty()) return false;

@@ -11,9 +11,11 @@ namespace lom {
 class FileSystem;
 class Settings;
 
-/// Starts a program detached, from an argument vector and without a shell; false when it
-/// could not be started. Every outside program of the desktop program starts here.
-bool start_program(const std::vector<std::string>& argv);
+/// Starts a program detached in `working_dir` (the site directory, so that it inherits it as
+/// a program started from the window always did), from an argument vector and without a
+/// shell; false when it could not be started. Every outside program of the desktop program
+/// starts here.
+bool start_program(const std::vector<std::string>& argv, const std::string& working_dir);
 
 /// True when `program` names an executable file, directly (a path) or on PATH.
 bool program_found(const std::string& program);

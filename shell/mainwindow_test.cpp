@@ -139,7 +139,8 @@ class MainWindowTest : public QObject {
             open(c.argument);
             QVERIFY2(site_dir() == c.site, c.what);
             QVERIFY2(desktop_->shell->settings_file() == c.settings, c.what);
-            QVERIFY2(stdfs::current_path().string() + (c.site == "/" ? "" : "/") == c.site, c.what);
+            // The site is the file system's root; the process's own directory stays.
+            QVERIFY2(stdfs::current_path().string() + "/" == start, c.what);
             QVERIFY2(!find<QLineEdit>("Text2")->text().isEmpty(), c.what);
         }
         QCOMPARE(sink_.messages, QStringList());

@@ -211,7 +211,7 @@ bool Shell::launch(const std::vector<std::string>& argv) {
         config_.reporter->message(nullptr, "No program is set for this command");
         return false;
     }
-    if (start_program(argv)) return true;
+    if (start_program(argv, site_dir_)) return true;
     config_.reporter->message(nullptr, "Cannot start the program " + lom::quoted(argv[0]));
     return false;
 }
