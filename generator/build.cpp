@@ -77,6 +77,16 @@ void resetrun(RunState& st) {
 
 namespace {
 
+/// Removes what killed runs left beside the pages: their temporary files match no pattern
+/// of the program, but they would stay forever.
+void remove_stale_temporaries(RunState& st) {
+    const std::string& dir = st.asp_pass ? st.asp_dir : st.htm_pass ? st.htm_dir : st.primary_dir;
+    FileSystem& fs = *st.env.fs;
+    for (const DirEntry& e : fs.list(dir)) {
+        if (!e.is_dir && is_temporary_name(e.name)) fs.remove(dir + e.name);
+    }
+}
+
 /// False when an input exists but could not be read: the pass then writes no page, so that
 /// good pages are not replaced by pages made without that file.
 bool run_pass(RunState& st) {
@@ -88,6 +98,7 @@ bool run_pass(RunState& st) {
     // the lists are still made from what it collected.
     parsepagelist(st);
     if (st.input_unreadable) return false;
+    remove_stale_temporaries(st);
     writepages(st);
     return true;
 }

@@ -68,10 +68,12 @@ InputRead read_input(RunState& st, const std::string& path, std::string& out,
     out.clear();
     if (has_control_char(path)) return InputRead::kMissing;
     FileSystem& fs = *st.env.fs;
-    if (!fs.is_file(path)) return InputRead::kMissing;
+    // A directory of that name is no file of that name, as it always was.
+    if (!fs.exists(path) || fs.is_dir(path)) return InputRead::kMissing;
     expect_input(st, path);
-    if (fs.read(path, out)) return InputRead::kRead;
-    const std::string text = "Cannot read " + echo(path) + ": cannot be read";
+    std::string reason;
+    if (fs.read(path, out, &reason)) return InputRead::kRead;
+    const std::string text = "Cannot read " + echo(path) + ": " + reason;
     if (origin != nullptr) {
         showmsg_at(st, *origin, text);
     } else {

@@ -91,5 +91,66 @@ TEST(Inputs, ControlCharactersInAPageNameKeepThePageOut) {
     }
 }
 
+// A file that is there but cannot be read is no missing file: saying so, and writing pages
+// without it, would replace good pages by broken ones.
+TEST(Inputs, AnUnreadableInputStopsThePassBeforeAnyPageIsWritten) {
+    struct Case {
+        const char* denied;
+        const char* message;
+    } cases[] = {
+        {"_template.txt", "Cannot read _template.txt: Permission denied"},
+        {"_html.txt", "Cannot read _html.txt: Permission denied"},
+        {"menu.txt", "_template.txt:2: Cannot read menu.txt: Permission denied"},
+        {"part.txt", "_html.txt:1: Cannot read part.txt: Permission denied"},
+    };
+    for (const Case& c : cases) {
+        TestSite site;
+        site.add("_template.txt", "<!--BODY HERE-->\n++menu.txt\n");
+        site.add("menu.txt", "menu\n");
+        site.add("part.txt", "@FILE = b\n@TITLE = B\n");
+        site.add("_html.txt", "++part.txt\n@FILE = a\n@TITLE = A\nnew\n");
+        site.add("a.htm", "old a\n");
+        site.fs.deny_reads_of(c.denied);
+        site.doit();
+        EXPECT_EQ(site.reporter.messages, Lines{c.message}) << c.denied;
+        EXPECT_EQ(site.file("/site/a.htm"), crlf("old a\n")) << c.denied;
+        EXPECT_EQ(site.file("/site/b.htm"), "<missing>") << c.denied;
+        EXPECT_EQ(site.file("/site/_toc.txt"), "<missing>") << c.denied;
+        EXPECT_EQ(site.reporter.status_, "") << c.denied;
+    }
+}
+
+TEST(Inputs, AnUnreadableRawIncludeKeepsItsPageAsItWas) {
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("table.htm", "<table></table>\n");
+    site.add("_html.txt", "@FILE = a\n@TITLE = A\n!++table.htm\n@FILE = b\n@TITLE = B\nb\n");
+    site.add("a.htm", "old a\n");
+    site.fs.deny_reads_of("table.htm");
+    site.doit();
+    EXPECT_EQ(site.reporter.messages,
+              Lines{"_html.txt:3: Cannot read table.htm: Permission denied"});
+    EXPECT_EQ(site.file("/site/a.htm"), crlf("old a\n"));
+    EXPECT_EQ(site.file("/site/b.htm"), crlf("<!--BODY HERE-->\nb\n"));
+    EXPECT_EQ(site.reporter.status_, "1 files written, 1 failed");
+}
+
+TEST(Inputs, ABuildRemovesTheTemporaryFilesOfAKilledRun) {
+    TestSite site;
+    site.fs.add_dir("/site/asp");
+    site.add("_template.txt", "<!--BODY HERE-->\n");
+    site.add("_html.txt", "@ASP = asp\n@FILE = a\n@TITLE = A\n");
+    site.add(".lomtmp-Ab12Cd", "half a page");
+    site.add("asp/.lomtmp-000001", "half");
+    site.add("a.htm.lomtmpzWgwpi", "");
+    site.add(".lomtmp-keep.txt", "not ours");
+    site.doit();
+    EXPECT_EQ(site.file("/site/.lomtmp-Ab12Cd"), "<missing>");
+    EXPECT_EQ(site.file("/site/asp/.lomtmp-000001"), "<missing>");
+    EXPECT_EQ(site.file("/site/a.htm.lomtmpzWgwpi"), "<missing>");
+    EXPECT_EQ(site.file("/site/.lomtmp-keep.txt"), "not ours");
+    EXPECT_EQ(site.file("/site/a.htm"), crlf("<!--BODY HERE-->\n"));
+}
+
 }  // namespace
 }  // namespace lom

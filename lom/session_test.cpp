@@ -1,10 +1,13 @@
 #include "lom/session.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -183,6 +186,43 @@ TEST(Session, DatetimeComesFromTheGivenClock) {
     site.session().build();
     EXPECT_EQ(site.fs.files().at("/site/a.htm"),
               "top\r\n<!--BODY HERE-->\r\nat 3/5/2004 1:07:09 PM\r\nbottom\r\n");
+}
+
+// Each session's site is its file system's root, so two sites build side by side in one
+// process and the process's own directory never moves.
+TEST(Session, TwoSitesOnDiskInOneProcess) {
+    namespace fs = std::filesystem;
+    const fs::path top = fs::temp_directory_path() / ("lom-sessions-" + std::to_string(::getpid()));
+    fs::remove_all(top);
+    const fs::path before = fs::current_path();
+    std::vector<std::unique_ptr<RealFileSystem>> disks;
+    std::vector<std::unique_ptr<Session>> sessions;
+    CollectingReporter reporter;
+    for (const char* name : {"one", "two"}) {
+        fs::create_directories(top / name);
+        std::ofstream(top / name / "_template.txt", std::ios::binary) << "<!--BODY HERE-->\r\n";
+        std::ofstream(top / name / "_html.txt", std::ios::binary)
+            << "@FILE = page\r\n@TITLE = T\r\n"
+            << name << "\r\n";
+        disks.push_back(std::make_unique<RealFileSystem>((top / name).string()));
+        SessionConfig config;
+        config.fs = disks.back().get();
+        config.reporter = &reporter;
+        config.clock = &kClock;
+        sessions.push_back(std::make_unique<Session>(std::move(config)));
+    }
+    EXPECT_TRUE(sessions[0]->build().ok());
+    EXPECT_TRUE(sessions[1]->build().ok());
+    EXPECT_TRUE(sessions[0]->build().ok());
+    auto page = [&](const char* name) {
+        std::ifstream in(top / name / "page.htm", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(page("one"), "<!--BODY HERE-->\r\none\r\n");
+    EXPECT_EQ(page("two"), "<!--BODY HERE-->\r\ntwo\r\n");
+    EXPECT_EQ(fs::current_path(), before);
+    EXPECT_EQ(sessions[1]->site_dir(), fs::canonical(top / "two").string() + "/");
+    fs::remove_all(top);
 }
 
 }  // namespace
