@@ -201,11 +201,12 @@ bool RealFileSystem::read(const std::string& path, std::string& out, std::string
 // did, where a temporary name and a rename cost a directory change more.
 RealFileSystem::Unnamed RealFileSystem::write_unnamed(const std::string& dir,
                                                       const std::string& abs,
-                                                      std::string_view bytes) {
+                                                      std::string_view bytes, int& err) {
     // 0666 lets the umask (or a default ACL) decide the mode, as for any new file.
     int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd < 0) return Unnamed::kNotWritten;  // a file system without unnamed files, say
     if (!write_all(fd, bytes)) {
+        err = errno;
         ::close(fd);
         return Unnamed::kFailed;
     }
@@ -220,6 +221,7 @@ RealFileSystem::Unnamed RealFileSystem::write_unnamed(const std::string& dir,
         rc = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, abs.c_str(), AT_SYMLINK_FOLLOW);
     }
     const bool closed = ::close(fd) == 0;
+    if (!closed) err = errno;
     if (rc != 0) return Unnamed::kNotWritten;  // the name is taken
     if (closed) return Unnamed::kWritten;
     ::unlink(abs.c_str());
@@ -227,8 +229,13 @@ RealFileSystem::Unnamed RealFileSystem::write_unnamed(const std::string& dir,
 }
 #endif
 
-WriteResult RealFileSystem::write(const std::string& path, std::string_view bytes) {
-    if (path.empty()) return WriteResult::kFailed;
+WriteResult RealFileSystem::write(const std::string& path, std::string_view bytes,
+                                  std::string* reason) {
+    auto failed = [reason](int err) {
+        give_reason(reason, err == 0 ? std::string(kNotRegularFile) : error_text(err));
+        return WriteResult::kFailed;
+    };
+    if (path.empty()) return failed(ENOENT);
     const std::string abs = resolve(path);
     const std::string dir = abs.substr(0, abs.rfind('/') + 1);
     struct stat old {};
@@ -242,15 +249,15 @@ WriteResult RealFileSystem::write(const std::string& path, std::string_view byte
     } else if (errno != ENOENT && ::stat(abs.c_str(), &old) == 0) {
         // A file we may not read is replaced all the same, as the rename allows; a directory,
         // FIFO or device is left alone.
-        if (!S_ISREG(old.st_mode)) return WriteResult::kFailed;
+        if (!S_ISREG(old.st_mode)) return failed(S_ISDIR(old.st_mode) ? EISDIR : 0);
         replacing = true;
     }
 #ifdef O_TMPFILE
     if (!replacing) {
-        Unnamed u = write_unnamed(dir, abs, bytes);
-        if (u != Unnamed::kNotWritten) {
-            return u == Unnamed::kWritten ? WriteResult::kWritten : WriteResult::kFailed;
-        }
+        int err = 0;
+        Unnamed u = write_unnamed(dir, abs, bytes, err);
+        if (u == Unnamed::kWritten) return WriteResult::kWritten;
+        if (u == Unnamed::kFailed) return failed(err);
     }
 #endif
     // The temporary file sits beside the target, so that the rename stays on one file system
@@ -260,15 +267,24 @@ WriteResult RealFileSystem::write(const std::string& path, std::string_view byte
     for (int tries = 0; out < 0 && tries < 100; ++tries) {
         tmp = dir + temporary_name();
         out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (out < 0 && errno != EEXIST) return WriteResult::kFailed;
+        if (out < 0 && errno != EEXIST) return failed(errno);
     }
-    if (out < 0) return WriteResult::kFailed;
+    if (out < 0) return failed(EEXIST);
     if (replacing) ::fchmod(out, old.st_mode & 07777);
+    int err = 0;
     bool ok = write_all(out, bytes);
-    ok = (::close(out) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), abs.c_str()) != 0) {
+    if (!ok) err = errno;
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), abs.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
         ::unlink(tmp.c_str());
-        return WriteResult::kFailed;
+        return failed(err);
     }
     return WriteResult::kWritten;
 }
@@ -402,9 +418,19 @@ bool MemoryFileSystem::read(const std::string& path, std::string& out, std::stri
     return true;
 }
 
-WriteResult MemoryFileSystem::write(const std::string& path, std::string_view bytes) {
+WriteResult MemoryFileSystem::write(const std::string& path, std::string_view bytes,
+                                    std::string* reason) {
     std::string abs = absolute(path);
-    if (path.empty() || failing_.count(abs) || !dirs_.count(parent(abs)) || dirs_.count(abs)) {
+    if (path.empty() || !dirs_.count(parent(abs))) {
+        give_reason(reason, error_text(ENOENT));
+        return WriteResult::kFailed;
+    }
+    if (dirs_.count(abs)) {
+        give_reason(reason, error_text(EISDIR));
+        return WriteResult::kFailed;
+    }
+    if (failing_.count(abs)) {
+        give_reason(reason, error_text(ENOSPC));
         return WriteResult::kFailed;
     }
     if (interrupted_.count(abs)) {
@@ -412,6 +438,7 @@ WriteResult MemoryFileSystem::write(const std::string& path, std::string_view by
         const std::string letters = std::to_string(1000000 + ++temporaries_).substr(1);
         files_[(dir == "/" ? dir : dir + "/") + std::string(kTempPrefix) + letters] =
             std::string(bytes.substr(0, bytes.size() / 2));
+        give_reason(reason, error_text(EINTR));
         return WriteResult::kFailed;
     }
     auto it = files_.find(abs);

@@ -30,7 +30,7 @@ bool is_temporary_name(std::string_view file_name);
 /// Only regular files are read or written: a FIFO, device or socket is refused, never opened
 /// in a way that could wait.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     virtual bool is_file(const std::string& path) const = 0;
     virtual bool is_dir(const std::string& path) const = 0;
@@ -45,7 +45,12 @@ public:
     /// Writes a file so that it is at any moment absent, its old version or the whole new
     /// one (through a temporary file beside it); a file whose bytes are already equal is not
     /// touched. A replaced file keeps its mode; a new one gets what the umask leaves of 0666.
-    virtual WriteResult write(const std::string& path, std::string_view bytes) = 0;
+    /// When it fails and `reason` is given, it says why, as read does.
+    virtual WriteResult write(const std::string& path, std::string_view bytes,
+                              std::string* reason) = 0;
+    WriteResult write(const std::string& path, std::string_view bytes) {
+        return write(path, bytes, nullptr);
+    }
     virtual bool append(const std::string& path, std::string_view bytes) = 0;
     /// Creates one directory level.
     virtual bool make_dir(const std::string& path) = 0;
@@ -65,7 +70,7 @@ public:
 /// own against which relative paths are resolved; the process's current directory is never
 /// changed, so that two of these with different roots work side by side.
 class RealFileSystem : public FileSystem {
-public:
+  public:
     /// The root is the process's current directory.
     RealFileSystem();
     /// The root is `root`, relative to the process's current directory (empty: that
@@ -78,7 +83,9 @@ public:
     bool is_dir(const std::string& path) const override;
     bool exists(const std::string& path) const override;
     bool read(const std::string& path, std::string& out, std::string* reason) const override;
-    WriteResult write(const std::string& path, std::string_view bytes) override;
+    using FileSystem::write;
+    WriteResult write(const std::string& path, std::string_view bytes,
+                      std::string* reason) override;
     bool append(const std::string& path, std::string_view bytes) override;
     bool make_dir(const std::string& path) override;
     bool remove(const std::string& path) override;
@@ -87,14 +94,15 @@ public:
     std::string current_dir() const override { return root_; }
     bool change_dir(const std::string& path) override;
 
-private:
+  private:
     enum class Unnamed { kWritten, kNotWritten, kFailed };
 
     std::string resolve(const std::string& path) const;
     /// The next name to try for a temporary file.
     std::string temporary_name();
     /// Writes a file that is not there yet; kNotWritten when that way is closed.
-    Unnamed write_unnamed(const std::string& dir, const std::string& abs, std::string_view bytes);
+    Unnamed write_unnamed(const std::string& dir, const std::string& abs, std::string_view bytes,
+                          int& err);
 
     std::string root_;
     std::uint64_t temp_state_;
@@ -103,7 +111,7 @@ private:
 
 /// A tree of files held in memory; the current directory starts as `root` ("/site/" say).
 class MemoryFileSystem : public FileSystem {
-public:
+  public:
     explicit MemoryFileSystem(std::string root = "/site/");
 
     /// Puts a file in place (and its parent directories) for a test.
@@ -127,7 +135,9 @@ public:
     bool is_dir(const std::string& path) const override;
     bool exists(const std::string& path) const override;
     bool read(const std::string& path, std::string& out, std::string* reason) const override;
-    WriteResult write(const std::string& path, std::string_view bytes) override;
+    using FileSystem::write;
+    WriteResult write(const std::string& path, std::string_view bytes,
+                      std::string* reason) override;
     bool append(const std::string& path, std::string_view bytes) override;
     bool make_dir(const std::string& path) override;
     bool remove(const std::string& path) override;
@@ -139,7 +149,7 @@ public:
     /// The absolute, normalised form of a path (directories without a trailing "/").
     std::string absolute(const std::string& path) const;
 
-private:
+  private:
     std::string parent(const std::string& abs) const;
 
     std::string cwd_;

@@ -296,7 +296,8 @@ void pagebottom(RunState& st) {
         ++st.pass_failed;
         return;
     }
-    const WriteResult written = st.env.fs->write(st.output_path, st.page_out);
+    std::string why;
+    const WriteResult written = st.env.fs->write(st.output_path, st.page_out, &why);
     switch (written) {
         case WriteResult::kWritten:
             ++st.pages_written;
@@ -308,7 +309,7 @@ void pagebottom(RunState& st) {
             ++st.pages_failed;
             ++st.pass_failed;
             showmsg_at(st, st.body_slot(st.page_index, 1).origin,
-                       "Cannot write the page file " + st.output_path);
+                       "Cannot write the page file " + st.output_path + ": " + why);
             break;
     }
     // The upload list holds what this build changed, unless every written page is asked for.

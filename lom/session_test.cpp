@@ -75,7 +75,7 @@ TEST(Session, SummaryCountsWrittenUnchangedAndFailedPages) {
     EXPECT_FALSE(first.ok());
     EXPECT_EQ(first.status, "2 files written, 1 failed");
     EXPECT_EQ(site.reporter.messages,
-              std::vector<std::string>{"_html.txt:4: Cannot write the page file p2.htm"});
+              std::vector<std::string>{"_html.txt:4: Cannot write the page file p2.htm: No space left on device"});
 
     Summary second = site.session().build();
     EXPECT_EQ(second.pages_written, 0);
