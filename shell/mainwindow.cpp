@@ -11,6 +11,12 @@
 #include <QScreen>
 #include <QShortcut>
 
+#include "converters/emailfixwindow.h"
+#include "dirtools/dirwindow.h"
+#include "dirtools/renamewindow.h"
+#include "dirtools/resizerwindow.h"
+#include "help/helpwindow.h"
+#include "news/newswindow.h"
 #include "shell/shell.h"
 #include "ui/reporter.h"
 #include "ui/text.h"
@@ -26,6 +32,12 @@ constexpr int kDistanceFromBottom = 5580;
 constexpr double kControlFontPoints = 7.5;
 
 QString qs(const char* utf8) { return QString::fromUtf8(utf8); }
+
+void bring_up(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 // A menu caption shows "&" as it is; Qt would take a single one for a shortcut mark.
 QString menu_caption(const std::string& text) {
@@ -82,8 +94,7 @@ void MainWindow::build_controls() {
     do_it_ = button("Command1", "Do it!", at(120, 120, 1455, 375), true, true);
     do_one_ = button("Command10", "do one", at(120, 120, 735, 375), false, true);
     group_ = button("Command11", "group", at(960, 120, 615, 375), false, true);
-    // The directory window comes with the name tools' windows; until then its button rests.
-    choose_dir_ = button("Command4", "Choose directory", at(1680, 120, 1335, 375), true, false);
+    choose_dir_ = button("Command4", "Choose directory", at(1680, 120, 1335, 375), true, true);
     choose_dir_->setDefault(true);
     exit_ = button("Command3", "Exit", at(3120, 120, 1095, 375), true, true);
     current_dir_label_ = label("Label1", "Current directory:", at(120, 600, 1575, 255));
@@ -125,10 +136,10 @@ void MainWindow::build_menus() {
     QMenu* file = menuBar()->addMenu(qs("File"));
     companion_ = item(file, "mnu_kq", "Tallowby");
     item(file, "mnu_lc", "l/c dir");
-    item(file, "mnu_rename", "Rename files", false);
+    item(file, "mnu_rename", "Rename files");
     item(file, "mnu_dirfix", "Fix names");
     item(file, "mnu_addt", "add \"_t.gif\"");
-    item(file, "mnu_resizer", "Calculate dimensions", false);
+    item(file, "mnu_resizer", "Calculate dimensions");
     open_htmls_ = item(file, "openhtmls", "Open all html.txt");
     open_templates_ = item(file, "mnu_alltemplates", "Open all templates");
     separator(file, "mnu_ptop2");
@@ -150,7 +161,7 @@ void MainWindow::build_menus() {
     item(jump, "mnu_reloadjumpto", "Reload Jump to list");
 
     QMenu* utils = menuBar()->addMenu(qs("Utils"));
-    item(utils, "mnu_fixemail", "Convert to HTML", false);
+    item(utils, "mnu_fixemail", "Convert to HTML");
     item(utils, "mnu_news", "News header");
     item(utils, "getnames", "Extract name fields");
     item(utils, "mnu_cleanquotes", "Clean quotes etc.");
@@ -165,7 +176,7 @@ void MainWindow::build_menus() {
     item(utils, "mnu_singlehtml", "Create single html");
 
     QMenu* grab = menuBar()->addMenu(qs("Grab"));
-    item(grab, "mnu_newnews", "New News", false);
+    item(grab, "mnu_newnews", "New News");
     item(grab, "menu_utils_grab", "Grab titles");
     item(grab, "grab_redirect", "Grab && redirect");
     item(grab, "mnu_graball", "Grab all");
@@ -173,7 +184,6 @@ void MainWindow::build_menus() {
 
     QAction* help = menuBar()->addAction(qs("Help"));
     help->setObjectName(qs("menu_help"));
-    help->setEnabled(false);
 }
 
 void MainWindow::place_on_screen() {
@@ -258,9 +268,23 @@ void MainWindow::on_Command8_clicked() { shell_.dir1(); }
 void MainWindow::on_Command9_clicked() { shell_.dir2(); }
 void MainWindow::on_Command7_clicked() { shell_.store_dir(true); }
 void MainWindow::on_Command12_clicked() { shell_.run_ftp(); }
+void MainWindow::on_Command4_clicked() {
+    shell_.dirreset();
+    DirWindow window(shell_, reporter_, this);
+    window.exec();
+}
 
 void MainWindow::on_mnu_kq_triggered() { shell_.companion(); }
 void MainWindow::on_mnu_lc_triggered() { shell_.lower_case_names(); }
+void MainWindow::on_mnu_rename_triggered() {
+    if (!rename_) rename_ = new RenameWindow(shell_, reporter_, this);
+    rename_->renamefiles();
+    bring_up(rename_);
+}
+void MainWindow::on_mnu_resizer_triggered() {
+    if (!resizer_) resizer_ = new ResizerWindow(reporter_, this);
+    bring_up(resizer_);
+}
 void MainWindow::on_mnu_dirfix_triggered() { shell_.fix_names(); }
 void MainWindow::on_mnu_addt_triggered() { shell_.add_thumbnail_marks(); }
 void MainWindow::on_openhtmls_triggered() { shell_.open_all("_html.txt"); }
@@ -270,13 +294,18 @@ void MainWindow::on_mnu_editftpbat_triggered() { shell_.edit_ftpbat(); }
 void MainWindow::on_menu_file_quit_triggered() { close(); }
 void MainWindow::on_mnu_editjump_triggered() { shell_.edit_jumplist(); }
 void MainWindow::on_mnu_reloadjumpto_triggered() { shell_.loadjumplist(); }
-void MainWindow::on_mnu_news_triggered() { convert_clipboard(ConvertMode::kNews); }
-void MainWindow::on_getnames_triggered() { convert_clipboard(ConvertMode::kGetNames); }
-void MainWindow::on_mnu_cleanquotes_triggered() { convert_clipboard(ConvertMode::kCleanQuotes); }
-void MainWindow::on_mnu_rs_triggered() { convert_clipboard(ConvertMode::kRs); }
-void MainWindow::on_menu_js_triggered() { convert_clipboard(ConvertMode::kJs); }
+EmailFixWindow& MainWindow::emailfix() {
+    if (!emailfix_) emailfix_ = new EmailFixWindow(shell_, reporter_, this);
+    return *emailfix_;
+}
+void MainWindow::on_mnu_fixemail_triggered() { emailfix().convert_to_html(); }
+void MainWindow::on_mnu_news_triggered() { emailfix().open_mode(ConvertMode::kNews); }
+void MainWindow::on_getnames_triggered() { emailfix().open_mode(ConvertMode::kGetNames); }
+void MainWindow::on_mnu_cleanquotes_triggered() { emailfix().open_mode(ConvertMode::kCleanQuotes); }
+void MainWindow::on_mnu_rs_triggered() { emailfix().open_mode(ConvertMode::kRs); }
+void MainWindow::on_menu_js_triggered() { emailfix().open_mode(ConvertMode::kJs); }
 void MainWindow::on_mnu_ptop_triggered() { convert_clipboard(ConvertMode::kParagraphs); }
-void MainWindow::on_mnu_tabpipe_triggered() { convert_clipboard(ConvertMode::kTabToPipe); }
+void MainWindow::on_mnu_tabpipe_triggered() { emailfix().open_mode(ConvertMode::kTabToPipe); }
 void MainWindow::on_mnu_piclist_triggered() { shell_.picture_sizer(false); }
 void MainWindow::on_mnu_picsizeimage_triggered() { shell_.picture_sizer(true); }
 void MainWindow::on_mnu_NewYear_triggered() { shell_.toggle_new_year(); }
@@ -288,5 +317,13 @@ void MainWindow::on_menu_utils_grab_triggered() { shell_.grab(GrabKind::kTitles)
 void MainWindow::on_grab_redirect_triggered() { shell_.grab(GrabKind::kRedirect); }
 void MainWindow::on_mnu_graball_triggered() { shell_.grab(GrabKind::kAll); }
 void MainWindow::on_mnu_graball_trim_triggered() { shell_.grab(GrabKind::kTrimmed); }
+void MainWindow::on_mnu_newnews_triggered() {
+    if (!news_) news_ = new NewsWindow(shell_, reporter_, this);
+    bring_up(news_);
+}
+void MainWindow::on_menu_help_triggered() {
+    if (!help_) help_ = new HelpWindow(this);
+    bring_up(help_);
+}
 
 }  // namespace lom

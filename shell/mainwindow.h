@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,11 @@ class QPushButton;
 
 namespace lom {
 
+class EmailFixWindow;
+class HelpWindow;
+class NewsWindow;
+class RenameWindow;
+class ResizerWindow;
 class Shell;
 
 namespace ui {
@@ -48,9 +54,12 @@ class MainWindow : public QMainWindow {
     void on_Command9_clicked();
     void on_Command7_clicked();
     void on_Command12_clicked();
+    void on_Command4_clicked();
 
     void on_mnu_kq_triggered();
     void on_mnu_lc_triggered();
+    void on_mnu_rename_triggered();
+    void on_mnu_resizer_triggered();
     void on_mnu_dirfix_triggered();
     void on_mnu_addt_triggered();
     void on_openhtmls_triggered();
@@ -60,6 +69,7 @@ class MainWindow : public QMainWindow {
     void on_menu_file_quit_triggered();
     void on_mnu_editjump_triggered();
     void on_mnu_reloadjumpto_triggered();
+    void on_mnu_fixemail_triggered();
     void on_mnu_news_triggered();
     void on_getnames_triggered();
     void on_mnu_cleanquotes_triggered();
@@ -76,6 +86,8 @@ class MainWindow : public QMainWindow {
     void on_grab_redirect_triggered();
     void on_mnu_graball_triggered();
     void on_mnu_graball_trim_triggered();
+    void on_mnu_newnews_triggered();
+    void on_menu_help_triggered();
 
   private:
     void build_controls();
@@ -84,6 +96,8 @@ class MainWindow : public QMainWindow {
     void refresh();
     void jumpto(int index);
     void convert_clipboard(ConvertMode mode);
+    /// The converter window, made at its first use.
+    EmailFixWindow& emailfix();
     template <typename Command>
     void run_build(Command command);
 
@@ -98,6 +112,13 @@ class MainWindow : public QMainWindow {
     QLineEdit* directory_ = nullptr;
     QAction *open_htmls_ = nullptr, *open_templates_ = nullptr, *companion_ = nullptr;
     std::vector<QAction*> jump_items_;
+    // The windows opened without blocking this one; each is made at its first use, and a
+    // window that its frame's close control discards is made afresh at the next.
+    QPointer<RenameWindow> rename_;
+    QPointer<ResizerWindow> resizer_;
+    QPointer<EmailFixWindow> emailfix_;
+    QPointer<NewsWindow> news_;
+    QPointer<HelpWindow> help_;
 };
 
 }  // namespace lom

@@ -1,20 +1,25 @@
 // The main window driven as a user would: buttons and menu entries found by their control names,
 // message boxes replaced by a recorder, outside programs by a script that records its arguments.
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 
+#include "dirtools/dirwindow.h"
 #include "shell/desktop.h"
 #include "ui/text.h"
 
@@ -310,21 +315,118 @@ class MainWindowTest : public QObject {
         clipboard->setText(QStringLiteral("Hello<p>\r\nWorld<P>\r\nlast<p>"));
         trigger("mnu_ptop");
         QCOMPARE(clipboard->text(), QStringLiteral("<p>Hello</p>\r\n<p>World</p>\r\nlast<p>"));
-        clipboard->setText(QStringLiteral("not a header"));
-        trigger("mnu_news");
-        QCOMPARE(clipboard->text(), QStringLiteral("not a header"));
-        QCOMPARE(sink_.messages, QStringList{QStringLiteral("First line doesn't start '!!'")});
+        QCOMPARE(sink_.messages, QStringList());
     }
 
-    void windows_of_later_work_are_disabled() {
+    void every_window_opens_from_its_entry_without_blocking() {
         open(site("a"));
-        QVERIFY(!button("Command4")->isEnabled());
-        for (const char* name :
-             {"mnu_rename", "mnu_resizer", "mnu_fixemail", "mnu_newnews", "menu_help", "mnu_kq"}) {
-            QVERIFY2(!find<QAction>(name)->isEnabled(), name);
+        struct Case {
+            const char* entry;
+            const char* window;
+            const char* title;
+        } cases[] = {
+            {"mnu_rename", "Form_rename", "Rename Files"},
+            {"mnu_resizer", "Resizer", "Convert dimensions"},
+            {"mnu_fixemail", "Form_emailfix", "Convert to html"},
+            {"mnu_news", "Form_emailfix", "News Grabber"},
+            {"getnames", "Form_emailfix", "Extract Name fields"},
+            {"mnu_cleanquotes", "Form_emailfix", "Clean Quotes, etc."},
+            {"mnu_rs", "Form_emailfix", "Write to rs"},
+            {"menu_js", "Form_emailfix", "Write to js"},
+            {"mnu_tabpipe", "Form_emailfix", "Tabs to Pipes"},
+            {"mnu_newnews", "news", "News Item"},
+            {"menu_help", "Form_help", "At's"},
+        };
+        for (const Case& c : cases) {
+            QVERIFY2(find<QAction>(c.entry)->isEnabled(), c.entry);
+            trigger(c.entry);
+            auto* w = find<QWidget>(c.window);
+            QVERIFY2(w->isVisible() && w->isWindow(), c.entry);
+            QCOMPARE(w->windowTitle(), QString::fromUtf8(c.title));
+            QCOMPARE(w->windowModality(), Qt::NonModal);
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
         }
-        QCOMPARE(desktop_->window->windowTitle(), QStringLiteral("LOM"));
-        QCOMPARE(find<QLabel>("Label2")->text(), QStringLiteral(" Change directory or \"do it\""));
+        QVERIFY(!find<QAction>("mnu_kq")->isEnabled());
+        QCOMPARE(sink_.messages, QStringList());
+    }
+
+    void choose_directory_is_modal_and_enter_opens_it() {
+        const std::string a = site("a"), b = site("b");
+        open(a);
+        QStringList seen;
+        // The window is modal, so the look at it and the choice run inside its event loop.
+        auto answer = [&](bool okay) {
+            QTimer::singleShot(0, [&seen, okay, b] {
+                auto* w = qobject_cast<DirWindow*>(QApplication::activeModalWidget());
+                if (w == nullptr) return;
+                seen << w->objectName() << w->windowTitle();
+                auto* tree = w->findChild<QTreeView*>(QStringLiteral("Dir1"));
+                auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+                tree->setCurrentIndex(model->index(ui::to_qstring(b)));
+                if (okay) {
+                    w->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+                } else {
+                    QTest::keyClick(w, Qt::Key_Escape);
+                }
+            });
+        };
+        QVERIFY(button("Command4")->isEnabled());
+        answer(false);
+        QTest::mouseClick(button("Command4"), Qt::LeftButton);
+        QCOMPARE(seen, (QStringList{QStringLiteral("Form_dir"),
+                                    QStringLiteral("Lom directory listing")}));
+        QCOMPARE(site_dir(), a);
+        desktop_->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(desktop_->window.get()));
+        answer(true);
+        QTest::keyClick(desktop_->window.get(), Qt::Key_Return);
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(site_dir(), b);
+        QCOMPARE(sink_.messages, QStringList());
+    }
+
+    void kept_windows_keep_their_state_and_a_closed_one_starts_afresh() {
+        const std::string s = root_ + "pics/";
+        write_file(s + "pic1.gif", "x");
+        open(s);
+        trigger("mnu_rename");
+        auto* rename = find<QWidget>("Form_rename");
+        rename->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("pic"));
+        rename->findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("photo"));
+        QTest::mouseClick(rename->findChild<QPushButton*>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
+        QVERIFY(!rename->isVisible());
+        QVERIFY(stdfs::exists(s + "photo1.gif"));
+        trigger("mnu_rename");
+        QCOMPARE(find<QWidget>("Form_rename"), rename);
+        QCOMPARE(rename->findChild<QLineEdit*>(QStringLiteral("Text1"))->text(),
+                 QStringLiteral("photo1.gif"));
+        QCOMPARE(rename->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(),
+                 QStringLiteral("photo"));
+        rename->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        trigger("mnu_rename");
+        rename = find<QWidget>("Form_rename");
+        QCOMPARE(rename->findChild<QLineEdit*>(QStringLiteral("Text2"))->text(), QString());
+
+        trigger("menu_help");
+        auto* help = find<QWidget>("Form_help");
+        QTest::mouseClick(help->findChild<QPushButton*>(QStringLiteral("Command5")),
+                          Qt::LeftButton);
+        QTest::mouseClick(help->findChild<QPushButton*>(QStringLiteral("Command1")),
+                          Qt::LeftButton);
+        QVERIFY(!help->isVisible());
+        trigger("menu_help");
+        QCOMPARE(find<QWidget>("Form_help")->windowTitle(), QStringLiteral("Misc"));
+
+        trigger("mnu_tabpipe");
+        auto* converter = find<QWidget>("Form_emailfix");
+        converter->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        trigger("mnu_fixemail");
+        converter = find<QWidget>("Form_emailfix");
+        QCOMPARE(converter->windowTitle(), QStringLiteral("Convert to html"));
+        QVERIFY(!converter->findChild<QWidget*>(QStringLiteral("Check2"))->isHidden());
     }
 };
 
