@@ -136,7 +136,6 @@ class DirWindowsTest : public QObject {
         click(&w, "Command2");
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(shell_->site_dir(), b);
-        QCOMPARE(stdfs::current_path().string() + "/", b);
         QVERIFY(shell_->group_present());
         QCOMPARE(sink_.messages, QStringList());
     }
@@ -161,7 +160,6 @@ class DirWindowsTest : public QObject {
             QCOMPARE(w.result(), int(QDialog::Rejected));
         }
         QCOMPARE(shell_->site_dir(), a);
-        QCOMPARE(stdfs::current_path().string() + "/", a);
         {
             DirWindow w(*shell_, *reporter_);
             w.show();

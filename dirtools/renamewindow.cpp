@@ -4,8 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "base/filesystem.h"
-#include "dirtools/nametools.h"
 #include "shell/shell.h"
 #include "ui/reporter.h"
 #include "ui/text.h"
@@ -57,8 +55,7 @@ RenameWindow::RenameWindow(Shell& shell, ui::WindowReporter& reporter, QWidget* 
 void RenameWindow::renamefiles() {
     // The desktop program's site directory is the process's current directory, which is
     // what the disk's relative names resolve against.
-    const RealFileSystem disk;
-    find_->setText(ui::to_qstring(first_ordinary_file(disk)));
+    find_->setText(ui::to_qstring(shell_.first_ordinary_file()));
 }
 
 void RenameWindow::on_Command1_clicked() {

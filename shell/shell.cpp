@@ -206,6 +206,8 @@ Summary Shell::lower_case_names() {
     return after_name_tool(session_->lower_case_names(), "Names lower-cased");
 }
 
+std::string Shell::first_ordinary_file() const { return lom::first_ordinary_file(*config_.fs); }
+
 bool Shell::launch(const std::vector<std::string>& argv) {
     if (argv.empty() || argv[0].empty()) {
         config_.reporter->message(nullptr, "No program is set for this command");

@@ -109,6 +109,9 @@ class Shell {
     /// (reported), and the clipboard then stays as it was.
     std::optional<std::string> convert(ConvertMode mode, const std::string& text);
 
+    /// The first ordinary file of the site directory, as the rename window offers it.
+    std::string first_ordinary_file() const;
+
     /// The launch of every outside program: reported once when it cannot be started.
     bool launch(const std::vector<std::string>& argv);
 
