@@ -127,6 +127,9 @@ RealFileSystem::RealFileSystem(std::string root) : RealFileSystem() {
 }
 
 std::string RealFileSystem::resolve(const std::string& path) const {
+    // The system ends a name at its first NUL: "evil.php\0.htm" would name "evil.php". Such a
+    // path names nothing, so every call on it fails.
+    if (path.find('\0') != std::string::npos) return {};
     return !path.empty() && path[0] == '/' ? path : root_ + path;
 }
 
@@ -235,8 +238,8 @@ WriteResult RealFileSystem::write(const std::string& path, std::string_view byte
         give_reason(reason, err == 0 ? std::string(kNotRegularFile) : error_text(err));
         return WriteResult::kFailed;
     };
-    if (path.empty()) return failed(ENOENT);
     const std::string abs = resolve(path);
+    if (abs.empty()) return failed(path.empty() ? ENOENT : EINVAL);
     const std::string dir = abs.substr(0, abs.rfind('/') + 1);
     struct stat old {};
     bool replacing = false;

@@ -1,13 +1,12 @@
 #include "base/filesystem.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
@@ -114,7 +113,7 @@ TEST(IsTemporaryName, KnowsTheTemporariesOfWriteAndNothingElse) {
 }
 
 class RealFileSystemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("lom-fs-test-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
@@ -237,7 +236,7 @@ TEST_F(RealFileSystemTest, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
 
 // Reading a FIFO that nobody writes would wait forever: the alarm ends such a test.
 class SpecialFilesTest : public RealFileSystemTest {
-protected:
+  protected:
     void SetUp() override {
         RealFileSystemTest::SetUp();
         ::alarm(20);
@@ -329,6 +328,27 @@ TEST_F(RealFileSystemTest, RenameNeverReplacesAnotherFile) {
     EXPECT_EQ(got, "b");
     EXPECT_TRUE(rfs_.rename(path("a"), path("c")));
     EXPECT_FALSE(rfs_.is_file(path("a")));
+}
+
+TEST_F(RealFileSystemTest, APathWithANulNamesNothing) {
+    RealFileSystem disk(dir_.string());
+    fs::create_directories(dir_ / "sub");
+    std::ofstream(dir_ / "evil.php") << "old";
+    for (const std::string path :
+         {std::string("evil.php\0.htm", 13), std::string("sub\0/../x.htm", 13)}) {
+        std::string out, why;
+        EXPECT_EQ(disk.write(path, "new", &why), WriteResult::kFailed);
+        EXPECT_EQ(why, "Invalid argument");
+        EXPECT_FALSE(disk.is_file(path));
+        EXPECT_FALSE(disk.exists(path));
+        EXPECT_FALSE(disk.read(path, out));
+        EXPECT_FALSE(disk.append(path, "x"));
+        EXPECT_FALSE(disk.change_dir(path));
+        EXPECT_FALSE(disk.remove(path));
+    }
+    std::ifstream in(dir_ / "evil.php");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+    EXPECT_FALSE(fs::exists(dir_ / "sub" / "x.htm"));
 }
 
 TEST_F(RealFileSystemTest, TwoRootsWorkSideBySide) {
