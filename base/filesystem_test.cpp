@@ -334,7 +334,7 @@ TEST_F(RealFileSystemTest, APathWithANulNamesNothing) {
     RealFileSystem disk(dir_.string());
     fs::create_directories(dir_ / "sub");
     std::ofstream(dir_ / "evil.php") << "old";
-    for (const std::string path :
+    for (const std::string& path :
          {std::string("evil.php\0.htm", 13), std::string("sub\0/../x.htm", 13)}) {
         std::string out, why;
         EXPECT_EQ(disk.write(path, "new", &why), WriteResult::kFailed);
