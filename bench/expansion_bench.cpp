@@ -15,6 +15,7 @@
 #include "base/filesystem.h"
 #include "base/reporter.h"
 #include "expansion/expandline.h"
+#include "expansion/linecontext.h"
 #include "generator/build.h"
 #include "generator/runstate.h"
 
@@ -40,12 +41,12 @@ class Page {
   public:
     Page() : build_(fs_, reporter_, settings_, "/config/", kClock) {
         lom::RunState& st = build_.state();
-        st.records = {record("index.htm", "Return to Start"), record("dog.htm", "Dogs"),
-                      record("index.htm", "Return to Start")};
-        st.page_count = st.page_total = 1;
-        st.page_index = 1;
-        st.page_title = "Dogs";
-        auto& u = st.user_strings;
+        st.site.records = {record("index.htm", "Return to Start"), record("dog.htm", "Dogs"),
+                           record("index.htm", "Return to Start")};
+        st.site.page_count = st.site.page_total = 1;
+        st.page.index = 1;
+        st.page.title = "Dogs";
+        auto& u = st.site.user_strings;
         u[lom::kAtAt][1] = "Maple";
         u[lom::kPercent][1] = "1904";
         u[lom::kSnippet][1] = "<!1>";
@@ -57,11 +58,13 @@ class Page {
     /// Expands the line as the page writer does; the bytes written.
     std::size_t expand(const std::string& line) {
         lom::RunState& st = build_.state();
-        st.line = line;
+        std::string& text = st.pass.line;
+        text = line;
         // Every run reports its first macro error again, as a build would.
-        st.warning_given = false;
-        lom::expandline(st);
-        return st.line.size();
+        st.macros.warning_given = false;
+        lom::LineContext cx = lom::line_context(st);
+        (void)lom::expandline(text, {}, cx);
+        return text.size();
     }
 
   private:
@@ -114,7 +117,7 @@ template <int F>
 void markers_args(benchmark::internal::Benchmark* b) {
     const std::size_t call = std::string_view(kFamilies[F].call).size();
     for (int n : {625, 1250, 2500, 5000}) {
-        if (static_cast<std::size_t>(n) * call <= lom::kMaxLineLength) b->Arg(n);
+        if (static_cast<std::size_t>(n) * call <= lom::kSixteenBitLimit) b->Arg(n);
     }
 }
 
@@ -177,7 +180,7 @@ const std::vector<SelfReference>& self_references() {
 void BM_SelfReference(benchmark::State& state) {
     const SelfReference& c = self_references()[static_cast<std::size_t>(state.range(0))];
     Page page;
-    page.st().user_strings[c.table][static_cast<std::size_t>(c.entry)] = c.value;
+    page.st().site.user_strings[c.table][static_cast<std::size_t>(c.entry)] = c.value;
     std::size_t written = 0;
     for (auto _ : state) {
         written = page.expand(c.line);

@@ -8,7 +8,6 @@
 #include "blocks/kqsidebar.h"
 #include "blocks/kqtable.h"
 #include "blocks/kqtimeline.h"
-#include "generator/build.h"
 #include "generator/runstate.h"
 
 namespace lom {
@@ -40,34 +39,40 @@ constexpr BlockTag kBlockTags[] = {
     {"<kqtimeline1>", Handler::kTimeline, 0, {}, {}},
 };
 
-// Tag positions are 16-bit: a longer line is stored as it stands.
-constexpr std::size_t kMaxScannedLine = 32767;
-
 }  // namespace
 
-BlockInput::BlockInput(RunState& state, LineReader& in, const std::string* file)
-    : st(state), in_(in), file_(file), open_line_(in.line_number()) {}
+BlockInput::BlockInput(RunState& st, LineReader& in, const std::string* file)
+    : line(st.pass.line),
+      verbatim(st.pass.line_verbatim),
+      style_text(st.site.style_text),
+      env(st.env),
+      state(st.blocks),
+      in_(in),
+      file_(file),
+      open_line_(in.line_number()) {}
 
 BlockInput BlockInput::pagelist(RunState& st, LineReader& in) {
-    return BlockInput(st, in,
-                      st.origin.file != nullptr ? st.origin.file : st.intern_file(st.input_file));
+    return BlockInput(
+        st, in,
+        st.pass.origin.file != nullptr ? st.pass.origin.file : st.intern_file(st.pass.input_file));
 }
 
 BlockInput BlockInput::include(RunState& st, LineReader& in) {
-    return BlockInput(st, in, st.origin.file);
+    return BlockInput(st, in, st.pass.origin.file);
 }
 
 bool BlockInput::next() {
-    if (in_.next(st.line)) return true;
-    st.line.clear();
+    if (in_.next(line)) return true;
+    line.clear();
     return false;
 }
 
-void BlockInput::report_at(int line, std::string_view text) const {
+void BlockInput::report_at(int at, std::string_view text) const {
     if (file_ == nullptr) {
-        showmsg(st, text);
+        env.reporter->message(nullptr, text);
     } else {
-        showmsg_at(st, Origin{file_, line}, text);
+        const Origin origin{file_, at};
+        env.reporter->message(&origin, text);
     }
 }
 
@@ -77,22 +82,17 @@ void BlockInput::report_block(std::string_view text) const { report_at(open_line
 
 void BlockInput::unclosed(std::string_view text) {
     report_block(text);
-    st.line.clear();
+    line.clear();
 }
 
 void blockoops(const BlockInput& block, std::string_view detail) {
     block.report("BIG OOPS! " + std::string(detail));
 }
 
-std::string quotefix(std::string_view text) {
-    std::string out(text);
-    replace_all(out, "\"", "&quot;");
-    return out;
-}
-
 void scanblocks(RunState& st, LineReader& in) {
-    if (find_ci(st.line, "<kq") == std::string::npos) return;
-    if (st.line.size() > kMaxScannedLine) {
+    if (find_ci(st.pass.line, "<kq") == std::string::npos) return;
+    // Tag positions are 16-bit: a longer line is stored as it stands.
+    if (st.pass.line.size() > kSixteenBitLimit) {
         BlockInput::pagelist(st, in).report(
             "Line longer than 32767 characters is not scanned for block tags");
         return;
@@ -102,14 +102,14 @@ void scanblocks(RunState& st, LineReader& in) {
 
 void doblock(RunState& st, LineReader& in) {
     BlockInput block = BlockInput::pagelist(st, in);
-    const std::size_t start = st.line.find("<kq");
+    const std::size_t start = st.pass.line.find("<kq");
     if (start == std::string::npos) return;
-    const std::size_t end = st.line.find('>', start + 1);
+    const std::size_t end = st.pass.line.find('>', start + 1);
     if (end == std::string::npos) {
-        block.report("Oops! Missing close '>' in: " + st.line);
+        block.report("Oops! Missing close '>' in: " + st.pass.line);
         return;
     }
-    const std::string tag = st.line.substr(start, end - start + 1);
+    const std::string tag = st.pass.line.substr(start, end - start + 1);
     const std::string lower = to_lower(tag);
     for (const BlockTag& entry : kBlockTags) {
         if (lower != entry.tag) continue;
@@ -127,7 +127,7 @@ void doblock(RunState& st, LineReader& in) {
                 doquiz2(block, entry.number);
                 break;
             case Handler::kSidebar:
-                dosidebar(st, entry.align, entry.width);
+                dosidebar(st.pass.line, entry.align, entry.width);
                 break;
             case Handler::kTable:
                 dotable(block, entry.number);

@@ -10,15 +10,12 @@ struct RunState;
 class LineReader;
 
 /// Called for a page-list line that contains "<kq"; may read further lines from `in` and
-/// leaves the generated block in the current line.
+/// leaves the generated block in the line of the pass.
 void scanblocks(RunState& st, LineReader& in);
-/// Dispatches the first block tag of the current line to its handler.
+/// Dispatches the first block tag of the line of the pass to its handler.
 void doblock(RunState& st, LineReader& in);
 /// Called for an include-file line that contains "<kqtab"; reads the rest of the table from
 /// the include file.
 void kqtabtable2(RunState& st, LineReader& in);
-
-/// Every double quote becomes "&quot;".
-std::string quotefix(std::string_view text);
 
 }  // namespace lom

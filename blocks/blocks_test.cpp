@@ -5,6 +5,7 @@
 #include <string>
 
 #include "blocks/blocks_testing.h"
+#include "expansion/expandline.h"
 
 namespace lom {
 namespace {
@@ -127,8 +128,8 @@ TEST(Scanner, EndOfPageListInsideBlock) {
 }
 
 TEST(Quotefix, ReplacesEveryDoubleQuote) {
-    EXPECT_EQ(quotefix("a \"b\" \"\""), "a &quot;b&quot; &quot;&quot;");
-    EXPECT_EQ(quotefix("none"), "none");
+    EXPECT_EQ(quotetitle("a \"b\" \"\""), "a &quot;b&quot; &quot;&quot;");
+    EXPECT_EQ(quotetitle("none"), "none");
 }
 
 }  // namespace

@@ -24,12 +24,12 @@ inline ReadResult read_blocks(TestSite& site, std::string_view pagelist) {
     site.reporter.messages.clear();
     readpagelist(site.st());
     ReadResult r;
-    for (const PageLine& s : site.st().pagelist) {
+    for (const PageLine& s : site.st().site.pagelist) {
         r.lines.emplace_back(s.text);
         r.verbatim.push_back(s.verbatim);
     }
     r.messages = site.reporter.messages;
-    r.style_text = site.st().style_text;
+    r.style_text = site.st().site.style_text;
     return r;
 }
 

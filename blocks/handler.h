@@ -8,14 +8,18 @@
 
 namespace lom {
 
+struct BlockState;
+struct Env;
 struct RunState;
 class LineReader;
 
-/// The lines of one block, read from the open page list or include file into the current
-/// line. Messages name the file and line they are about when the file is known.
+/// The lines of one block, read from the open page list or include file into the line of the
+/// pass, and what the handlers write besides the block. Messages name the file and line they
+/// are about when the file is known.
 class BlockInput {
   public:
-    /// `file` names the file being read; null when unknown.
+    /// `file` names the file being read; null when unknown. "*st" and "*in" must remain live
+    /// while this BlockInput is in use.
     BlockInput(RunState& st, LineReader& in, const std::string* file);
 
     /// The input of a page-list line; `in` reads the page list itself.
@@ -23,8 +27,8 @@ class BlockInput {
     /// The input of an include-file line.
     static BlockInput include(RunState& st, LineReader& in);
 
-    /// Reads the next line into the current line; at the end of the file the current line is
-    /// left empty and the result is false.
+    /// Reads the next line into `line`; at the end of the file `line` is left empty and the
+    /// result is false.
     bool next();
     /// Reports about the line last read.
     void report(std::string_view text) const;
@@ -34,10 +38,17 @@ class BlockInput {
     /// gives no output.
     void unclosed(std::string_view text);
 
-    RunState& st;
+    /// The line last read; the handler leaves its generated block here.
+    std::string& line;
+    /// Set by a handler whose block is finished markup, which the line expansion must not see.
+    bool& verbatim;
+    /// Style text of the table blocks with a class of their own, collected for "_toc.txt".
+    std::string& style_text;
+    const Env& env;
+    BlockState& state;
 
   private:
-    void report_at(int line, std::string_view text) const;
+    void report_at(int at, std::string_view text) const;
 
     LineReader& in_;
     const std::string* file_;

@@ -4,7 +4,6 @@
 
 #include "base/text.h"
 #include "blocks/handler.h"
-#include "generator/runstate.h"
 
 namespace lom {
 
@@ -95,7 +94,7 @@ std::string equation_table(std::string_view terms) {
 }  // namespace
 
 void doequation(BlockInput& block) {
-    std::string& line = block.st.line;
+    std::string& line = block.line;
     const std::size_t open = line.find(kOpen);
     // The dispatcher takes the tag in any case after "<kq"; only the exact tag is set.
     if (open == std::string::npos) return;

@@ -1,12 +1,11 @@
 #include "blocks/kqplaywright.h"
 
 #include "blocks/handler.h"
-#include "generator/runstate.h"
 
 namespace lom {
 
 void doplaywright(BlockInput& block) {
-    std::string& line = block.st.line;
+    std::string& line = block.line;
     std::string out = "<center><table border=0 cellspacing=0 cellpadding=5>";
     for (;;) {
         if (!block.next()) {

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "blocks/blocks.h"
 #include "blocks/handler.h"
+#include "expansion/expandline.h"
 #include "generator/runstate.h"
 
 namespace lom {
@@ -18,13 +19,13 @@ constexpr std::size_t kQuizFields = 11;
 
 /// The quiz script file's lines, or the built-in script when the user has none.
 std::string quiz_script(BlockInput& block) {
-    RunState& st = block.st;
-    const std::string path = st.env.config_dir + "quiz.txt";
+    const Env& env = block.env;
+    const std::string path = env.config_dir + "quiz.txt";
     std::string bytes;
-    if (st.env.fs->is_file(path)) {
-        if (st.env.fs->read(path, bytes)) return bytes;
-        if (!st.blocks.quiz_file_reported) {
-            st.blocks.quiz_file_reported = true;
+    if (env.fs->is_file(path)) {
+        if (env.fs->read(path, bytes)) return bytes;
+        if (!block.state.quiz_file_reported) {
+            block.state.quiz_file_reported = true;
             block.report_block("Oops! Can't read " + path + " -- the built-in quiz script is used");
         }
     }
@@ -34,7 +35,7 @@ std::string quiz_script(BlockInput& block) {
 }  // namespace
 
 void doquiz1(BlockInput& block) {
-    std::string& line = block.st.line;
+    std::string& line = block.line;
     if (!block.next()) {
         block.unclosed("Oops! Missing kqquiz1 close!");
         return;
@@ -61,7 +62,7 @@ void doquiz1(BlockInput& block) {
             }
             // The fields stand in double-quoted script strings.
             replace_all(field, "\\", "\\\\");
-            field = quotefix(field);
+            field = quotetitle(field);
             if (k < fields.size()) fields[k] = std::move(field);
         }
         if (!killers.empty()) killers += ",\r\n";
@@ -83,7 +84,7 @@ void doquiz1(BlockInput& block) {
     replace_all(out, "@TITLE", title);
     line = std::move(out);
     // Finished markup: the script's braces, "$$" and "%%" must not meet the line expansion.
-    block.st.line_verbatim = true;
+    block.verbatim = true;
 }
 
 namespace {
@@ -97,7 +98,7 @@ std::string feedback_box(int height, int question) {
 
 void doquiz2(BlockInput& block, int mode) {
     (void)mode;  // the dispatcher knows only mode 1
-    std::string& line = block.st.line;
+    std::string& line = block.line;
     std::string body;
     int question = 0;
     int height = 0;
@@ -129,7 +130,7 @@ void doquiz2(BlockInput& block, int mode) {
             body += "\r\n<P><B>" + std::string(trim(from_pos(line, 3))) + "\r\n</B><UL>";
             continue;
         }
-        line = quotefix(line);
+        line = quotetitle(line);
         const std::size_t bar = line.find('|');
         if (bar == std::string::npos) {
             block.report("Oops! kqquiz2");

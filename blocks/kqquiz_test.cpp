@@ -106,8 +106,8 @@ TEST(Kqquiz1, UnreadableUserFileIsReportedOncePerBuild) {
     fs.add_file("_html.txt",
                 testing::crlf("<kqquiz1>\nA\nQ\t*a\n</kqquiz1>\n<kqquiz1>\nB\nQ\t*a\n</kqquiz1>"));
     readpagelist(build.state());
-    ASSERT_EQ(build.state().pagelist.size(), 2u);
-    EXPECT_NE(build.state().pagelist[1].text.find("function startQuiz(fresh, at)"),
+    ASSERT_EQ(build.state().site.pagelist.size(), 2u);
+    EXPECT_NE(build.state().site.pagelist[1].text.find("function startQuiz(fresh, at)"),
               std::string::npos);
     const Messages once{
         "_html.txt:1: Oops! Can't read /config/quiz.txt -- the built-in quiz script is used"};

@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "generator/runstate.h"
-
 namespace lom {
 
-void dosidebar(RunState& st, std::string_view align, std::string_view width) {
-    std::string& line = st.line;
+void dosidebar(std::string& line, std::string_view align, std::string_view width) {
     const std::size_t open = line.find("<kqsidebar");
     // The dispatcher takes the tag in any case after "<kq"; only the exact tag is set.
     if (open == std::string::npos) return;

@@ -3,7 +3,6 @@
 #include "base/text.h"
 #include "blocks/cells.h"
 #include "blocks/handler.h"
-#include "generator/runstate.h"
 
 namespace lom {
 
@@ -27,7 +26,6 @@ std::string style_block(const std::string& class_name, const std::string& font, 
 }  // namespace
 
 void dotable(BlockInput& block, int style) {
-    RunState& st = block.st;
     std::string class_name = style == 1 ? "kqtable1" : "kqtable";
     const std::string font = style == 1 ? "10pt/12pt" : "9pt/11pt";
     std::string width;
@@ -41,9 +39,9 @@ void dotable(BlockInput& block, int style) {
             block.unclosed("Forgot to close your kqtable!");
             return;
         }
-        std::string_view line = st.line;
+        std::string_view line = block.line;
         if (line.starts_with("@") && !line.starts_with("@@")) {
-            block.report(st.line + "\r\nForgot to close your kqtable!");
+            block.report(block.line + "\r\nForgot to close your kqtable!");
             return;
         }
         if (line.starts_with("h:")) {
@@ -87,10 +85,10 @@ void dotable(BlockInput& block, int style) {
     std::string table =
         "<table class=\"" + class_name + "\"" + width + ">\r\n" + rows_text + "</table>\r\n";
     if (class_name.starts_with("kqtable")) {
-        st.line = styles + table;
+        block.line = styles + table;
     } else {
-        st.line = std::move(table);
-        st.style_text += styles;
+        block.line = std::move(table);
+        block.style_text += styles;
     }
 }
 

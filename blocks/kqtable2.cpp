@@ -21,7 +21,7 @@ std::string_view align_markup(std::string_view align) {
 
 void kqtabtable2(RunState& st, LineReader& in) {
     BlockInput block = BlockInput::include(st, in);
-    std::string& line = st.line;
+    std::string& line = block.line;
     std::string table = "<table cellspacing=\"0\" cellpadding=\"0\">\r\n";
     int rows = 0;
     std::size_t max_cell = 0;

@@ -88,10 +88,10 @@ TEST(Kqtabtable2, UnclosedTable) {
         RunState& st = site.st();
         const std::string text = testing::crlf("<kqtable>\n" + c.inc);
         LineReader in(text);
-        in.next(st.line);
-        st.origin = {st.intern_file("inc.txt"), 1};
+        in.next(st.pass.line);
+        st.pass.origin = {st.intern_file("inc.txt"), 1};
         kqtabtable2(st, in);
-        EXPECT_EQ(st.line, c.stored) << c.inc;
+        EXPECT_EQ(st.pass.line, c.stored) << c.inc;
         EXPECT_EQ(site.reporter.messages, Messages{c.message}) << c.inc;
     }
 }

@@ -1,12 +1,11 @@
 #include "blocks/kqtimeline.h"
 
 #include "blocks/handler.h"
-#include "generator/runstate.h"
 
 namespace lom {
 
 void dotimeline(BlockInput& block) {
-    std::string& line = block.st.line;
+    std::string& line = block.line;
     std::string out =
         "<table border=0 cellspacing=0 cellpadding=2 bgcolor=293163><tr><td><table border=0 "
         "cellspacing=2 cellpadding=6 bgcolor=white>";

@@ -7,18 +7,16 @@
 
 #include "base/clock.h"
 #include "base/text.h"
+#include "expansion/linecontext.h"
 #include "expansion/macros.h"
 #include "expansion/serverscript.h"
-#include "generator/build.h"
-#include "generator/lists.h"
-#include "generator/runstate.h"
 
 namespace lom {
 
-void reportonce(RunState& st, std::string_view text) {
-    if (st.warning_given) return;
-    st.warning_given = true;
-    showmsg_at(st, st.origin, text);
+void reportonce(LineContext& cx, std::string_view text) {
+    if (cx.macros.warning_given) return;
+    cx.macros.warning_given = true;
+    cx.env.reporter->message(&cx.origin, text);
 }
 
 void replacevar(std::string& line, std::string_view name, std::string_view value) {
@@ -166,49 +164,43 @@ constexpr std::string_view kPrintCloseBar =
     "face=\"verdana\" size=\"1\"><a href=\"javascript:this.print()\">PRINT</a> | <a "
     "href=\"javascript:this.close()\">CLOSE</a></font></td></tr></table>";
 
-const PageRecord& row_or_empty(const RunState& st, int row) {
-    static const PageRecord kEmpty;
-    return row >= 0 && static_cast<std::size_t>(row) < st.records.size() ? st.record(row)
-                                                                         : kEmpty;
-}
-
-/// The value of a row: a view of the run state where the value is stored there, else of
+/// The value of a row: a view of the context where the value is stored there, else of
 /// `buf`, which it is made in.
-std::string_view value_view(const RunState& st, Var var, std::string& buf) {
-    const int pi = st.page_index;
-    const PageRecord& cur = row_or_empty(st, pi);
+std::string_view value_view(const LineContext& cx, Var var, std::string& buf) {
+    const int pi = cx.page.index;
+    const PageRecord& cur = cx.record();
     switch (var) {
         case Var::kVar1: return cur.var1;
         case Var::kVar2: return cur.var2;
         case Var::kPf:
-            buf = "?d=" + st.this_dir + "&f=" + cur.file + "&t=" + spaceencode(st.page_title);
+            buf = "?d=" + cx.site.this_dir + "&f=" + cur.file + "&t=" + spaceencode(cx.page.title);
             return buf;
-        case Var::kTitle: return st.page_title;
-        case Var::kRoot: return st.root_value;
-        case Var::kQtitle: return buf = quotetitle(st.page_title);
-        case Var::kStriptitle: return st.quoted_title;
-        case Var::kKeywords: return st.title_keywords;
-        case Var::kFile: return st.output_stem;
-        case Var::kPrevtitle: return row_or_empty(st, pi - 1).title;
-        case Var::kNexttitle: return row_or_empty(st, pi + 1).title;
-        case Var::kPrevno: return buf = filestem(row_or_empty(st, pi - 1).file);
-        case Var::kNextno: return buf = filestem(row_or_empty(st, pi + 1).file);
+        case Var::kTitle: return cx.page.title;
+        case Var::kRoot: return cx.site.root_value;
+        case Var::kQtitle: return buf = quotetitle(cx.page.title);
+        case Var::kStriptitle: return cx.page.quoted_title;
+        case Var::kKeywords: return cx.page.title_keywords;
+        case Var::kFile: return cx.page.output_stem;
+        case Var::kPrevtitle: return cx.prev().title;
+        case Var::kNexttitle: return cx.next().title;
+        case Var::kPrevno: return buf = filestem(cx.prev().file);
+        case Var::kNextno: return buf = filestem(cx.next().file);
         case Var::kThistitle: return cur.title;
-        case Var::kThisstrip: return st.output_base;
-        case Var::kThisdir: return st.this_dir;
-        case Var::kPrev: return buf = stripdots(row_or_empty(st, pi - 1).file);
+        case Var::kThisstrip: return cx.page.output_base;
+        case Var::kThisdir: return cx.site.this_dir;
+        case Var::kPrev: return buf = stripdots(cx.prev().file);
         case Var::kThis: return cur.file;
         case Var::kSitethis: return buf = sitepath(cur.file);
-        case Var::kNext: return buf = stripdots(row_or_empty(st, pi + 1).file);
+        case Var::kNext: return buf = stripdots(cx.next().file);
         case Var::kHtmasp:
-        case Var::kAsphtm: return st.ext_word;
-        case Var::kToday: return st.env.today;
-        case Var::kDatetime: return buf = datetime_text(st.env.clock->now());
-        case Var::kYear: return st.env.year;
+        case Var::kAsphtm: return cx.site.ext_word;
+        case Var::kToday: return cx.env.today;
+        case Var::kDatetime: return buf = datetime_text(cx.env.clock->now());
+        case Var::kYear: return cx.env.year;
         case Var::kXofyXm: return buf = std::to_string(pi - 1);
-        case Var::kXofyYm: return buf = std::to_string(st.page_count - 1);
+        case Var::kXofyYm: return buf = std::to_string(cx.site.page_count - 1);
         case Var::kXofyX: return buf = std::to_string(pi);
-        case Var::kXofyY: return buf = std::to_string(st.page_count);
+        case Var::kXofyY: return buf = std::to_string(cx.site.page_count);
         case Var::kFont: return "<font face=\"geneva,arial,helvetica,helv\" size=\"2\">";
         case Var::kStyle: return "<style type=\"text/css\">";
         case Var::kPrintclose: return kPrintCloseBar;
@@ -217,9 +209,9 @@ std::string_view value_view(const RunState& st, Var var, std::string& buf) {
     return {};
 }
 
-std::string value_of(const RunState& st, Var var) {
+std::string value_of(const LineContext& cx, Var var) {
     std::string buf;
-    return std::string(value_view(st, var, buf));
+    return std::string(value_view(cx, var, buf));
 }
 
 /// Which pairs of characters follow an "@" in the line: a row can only match where its own
@@ -353,45 +345,43 @@ enum class OnePass { kNothing, kReplaced, kUndecided };
 
 /// Puts the values in along the plan; undecided when a value holds an "@" or a "<", which
 /// the later rows would look at.
-OnePass apply_plan(RunState& st, const VarPlan& plan) {
+OnePass apply_plan(std::string& line, LineContext& cx, const VarPlan& plan) {
     if (!plan.walkable) return OnePass::kUndecided;
     if (!plan.any) return OnePass::kNothing;
-    const std::string& line = st.line;
-    std::string& out = st.scratch;
+    std::string& out = cx.macros.scratch;
     out.clear();
     std::string buf;
     for (const VarPiece& piece : plan.pieces) {
         out.append(line, piece.begin, piece.end - piece.begin);
         if (piece.row < 0) continue;
         const std::string_view value =
-            value_view(st, kVariables[static_cast<std::size_t>(piece.row)].var, buf);
+            value_view(cx, kVariables[static_cast<std::size_t>(piece.row)].var, buf);
         if (has_marker(value)) return OnePass::kUndecided;
         out.append(value);
     }
-    st.line.swap(out);
+    line.swap(out);
     return OnePass::kReplaced;
 }
 
-OnePass builtins_in_one_pass(RunState& st) {
-    VarPlans& plans = st.var_plans;
-    if (!plans.template_line) {
-        make_plan(st.line, plans.scratch);
-        return apply_plan(st, plans.scratch);
+OnePass builtins_in_one_pass(std::string& line, LineContext& cx) {
+    VarPlans& plans = cx.plans;
+    if (!cx.template_line) {
+        make_plan(line, plans.scratch);
+        return apply_plan(line, cx, plans.scratch);
     }
     // Template lines come back on every page, mostly as they were: their plan is kept.
-    auto it = plans.by_line.find(st.line);
+    auto it = plans.by_line.find(line);
     if (it == plans.by_line.end()) {
         if (plans.by_line.size() >= kMaxKeptPlans) plans.by_line.clear();
-        it = plans.by_line.emplace(st.line, VarPlan()).first;
-        make_plan(st.line, it->second);
+        it = plans.by_line.emplace(line, VarPlan()).first;
+        make_plan(line, it->second);
     }
-    return apply_plan(st, it->second);
+    return apply_plan(line, cx, it->second);
 }
 
 }  // namespace
 
-bool replace_builtins_by_row(RunState& st) {
-    std::string& line = st.line;
+bool replace_builtins_by_row(std::string& line, LineContext& cx) {
     bool replaced = false;
     const bool has_lt = std::memchr(line.data(), '<', line.size()) != nullptr;
     AtPairs pairs(line);
@@ -399,7 +389,7 @@ bool replace_builtins_by_row(RunState& st) {
         if (row.name[0] == '@' ? !pairs.may_match(row.hash) : !has_lt) continue;
         // The value is made only for a row that is there.
         if (find_ci(line, row.name) == std::string::npos) continue;
-        replacevar(line, row.name, value_of(st, row.var));
+        replacevar(line, row.name, value_of(cx, row.var));
         replaced = true;
         // The value may bring in "@" words of its own, which the later rows replace.
         pairs.fill(line);
@@ -407,13 +397,13 @@ bool replace_builtins_by_row(RunState& st) {
     return replaced;
 }
 
-bool replace_builtins(RunState& st) {
-    switch (builtins_in_one_pass(st)) {
+bool replace_builtins(std::string& line, LineContext& cx) {
+    switch (builtins_in_one_pass(line, cx)) {
         case OnePass::kNothing: return false;
         case OnePass::kReplaced: return true;
         case OnePass::kUndecided: break;
     }
-    return replace_builtins_by_row(st);
+    return replace_builtins_by_row(line, cx);
 }
 
 namespace {
@@ -425,10 +415,9 @@ void bracket_conversions(std::string& line, std::string& scratch) {
     replace_all(line, "}}", "]", scratch);
 }
 
-void selected_option(RunState& st) {
-    std::string& line = st.line;
+void selected_option(std::string& line, const LineContext& cx) {
     if (line.compare(0, 14, "<option value=") != 0) return;
-    std::string cmp = stripdots(row_or_empty(st, st.page_index).file);
+    std::string cmp = stripdots(cx.record().file);
     if (line.size() >= 15 + cmp.size() && line.compare(15, cmp.size(), cmp) == 0) {
         std::size_t gt = line.find('>');
         if (gt != std::string::npos) line.insert(gt, " selected");
@@ -437,61 +426,61 @@ void selected_option(RunState& st) {
 
 }  // namespace
 
-void expandline(RunState& st) {
-    std::string& line = st.line;
-    const bool second_pass = st.asp_pass || st.htm_pass;
+ListHere expandline(std::string& line, const Origin& origin, LineContext& cx) {
+    cx.origin = origin;
+    const bool second_pass = cx.second_pass;
     if (starts_with_ci(line, "DIR1:")) {
         if (second_pass) {
             line.clear();
-            return;
+            return ListHere::kNone;
         }
         line.erase(0, 5);
     }
     if (starts_with_ci(line, "ASP:") || starts_with_ci(line, "HTM:")) {
         if (!second_pass) {
             line.clear();
-            return;
+            return ListHere::kNone;
         }
         line.erase(0, 4);
     }
-    if (line.empty()) return;
-    if (line.size() > kMaxLineLength) {
-        reportonce(st, "Line longer than 32767 characters is written without expansion");
-        return;
+    if (line.empty()) return ListHere::kNone;
+    if (line.size() > kSixteenBitLimit) {
+        reportonce(cx, "Line longer than 32767 characters is written without expansion");
+        return ListHere::kNone;
     }
     if (equals_ci(line, "<!--TOC HERE-->")) {
         line.clear();
-        tochere(st);
-        return;
+        return ListHere::kToc;
     }
     if (equals_ci(line, "<!--SITEMAPHERE-->")) {
         line.clear();
-        sitemaphere(st);
-        return;
+        return ListHere::kSitemap;
     }
     // Each family runs only where its marker stands in the line; one scan finds them all, and
     // a family that ran scans the line again for the families after it.
     unsigned m = line_marks(line);
     if ((m & (kMarkBangBang | kMarkDollarDollar)) != 0 || line.compare(0, 2, "[[") == 0 ||
         line == "]]") {
-        if (!expand_pairs_and_snippets(st)) return;
+        if (!expand_pairs_and_snippets(line, cx)) return ListHere::kNone;
         m = line_marks(line);
     }
     if (line[0] == '@') {
-        expand_server_directives(st);
+        expand_server_directives(line, cx);
         m = line_marks(line);
     }
-    if ((m & (kMarkBangBang | kMarkQuestionBang | kMarkQuestionQuestion | kMarkAtAt | kMarkPercentPercent)) != 0) {
-        expand_links_and_strings(st);
+    if ((m & (kMarkBangBang | kMarkQuestionBang | kMarkQuestionQuestion | kMarkAtAt |
+              kMarkPercentPercent)) != 0) {
+        expand_links_and_strings(line, cx);
         m = line_marks(line);
     }
-    if (replace_builtins(st)) m = line_marks(line);
-    selected_option(st);
+    if (replace_builtins(line, cx)) m = line_marks(line);
+    selected_option(line, cx);
     if ((m & kMarkBangBang) != 0) {
-        expand_late_popups(st);
+        expand_late_popups(line, cx);
         m = line_marks(line);
     }
-    if ((m & kMarkBrace) != 0) bracket_conversions(line, st.scratch);
+    if ((m & kMarkBrace) != 0) bracket_conversions(line, cx.macros.scratch);
+    return ListHere::kNone;
 }
 
 }  // namespace lom

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/text.h"
+#include "expansion/linecontext.h"
 #include "generator/runstate.h"
 #include "tests/test_site.h"
 
@@ -136,39 +137,64 @@ TEST(ReplaceBuiltins, OneWalkEqualsRowByRow) {
     for (int round = 0; round < kShortRounds + 40; ++round) {
         TestSite site;
         RunState& st = site.st();
-        st.records = {testing::page_record("index.htm", "Return to Start"),
-                      testing::page_record("a.htm", values[next(11)]),
-                      testing::page_record("b.htm", "B")};
-        st.records[1].var1 = values[next(11)];
-        st.records[1].var2 = values[next(11)];
-        st.page_count = st.page_total = 1;
-        st.page_index = 1;
-        st.page_title = values[next(11)];
-        st.root_value = values[next(11)];
+        PageRecord a = testing::page_record("a.htm", values[next(11)]);
+        a.var1 = values[next(11)];
+        a.var2 = values[next(11)];
+        testing::set_pages(st, {a}, 1, values[next(11)]);
+        // The page after the last one is a page of its own here, not the start page.
+        st.site.records.back() = testing::page_record("b.htm", "B");
+        st.site.root_value = values[next(11)];
         std::string line;
         const unsigned n = round < kShortRounds ? 1 + next(8) : 1000 + next(4000);
         for (unsigned i = 0; i < n; ++i) line += tokens[next(std::size(tokens))];
-        st.line = line;
-        replace_builtins_by_row(st);
-        const std::string want = st.line;
-        st.line = line;
-        replace_builtins(st);
-        ASSERT_EQ(st.line, want) << "line: " << line << " title: " << st.page_title
-                                 << " var1: " << st.records[1].var1;
+        LineContext cx = line_context(st);
+        std::string want = line;
+        replace_builtins_by_row(want, cx);
+        std::string got = line;
+        replace_builtins(got, cx);
+        ASSERT_EQ(got, want) << "line: " << line << " title: " << st.page.title
+                             << " var1: " << st.site.records[1].var1;
     }
 }
 
 TEST(ReportOnce, OneMessageUntilTheNextReset) {
     TestSite site;
     RunState& st = site.st();
-    Origin origin{st.intern_file("_html.txt"), 7};
-    st.origin = origin;
-    reportonce(st, "first");
-    reportonce(st, "second");
+    LineContext cx = line_context(st);
+    cx.origin = Origin{st.intern_file("_html.txt"), 7};
+    reportonce(cx, "first");
+    reportonce(cx, "second");
     EXPECT_EQ(site.reporter.messages, (Lines{"_html.txt:7: first"}));
-    st.warning_given = false;
-    reportonce(st, "third");
+    st.macros.warning_given = false;
+    reportonce(cx, "third");
     EXPECT_EQ(site.reporter.messages.back(), "_html.txt:7: third");
+}
+
+// A list marker line is emptied and named, so that the page writer puts the list in its place.
+struct ListMarkers : testing::LineFixture {};
+
+TEST_F(ListMarkers, MarkerLinesNameTheirList) {
+    set_pages({testing::page_record("a.htm", "A")});
+    const struct {
+        std::string_view in;
+        ListHere want;
+    } cases[] = {
+        {"<!--TOC HERE-->", ListHere::kToc},
+        {"<!--toc here-->", ListHere::kToc},
+        {"<!--SITEMAPHERE-->", ListHere::kSitemap},
+        {"DIR1:<!--SITEMAPHERE-->", ListHere::kSitemap},
+        {"ASP:<!--TOC HERE-->", ListHere::kNone},
+        {"<!--TOC HERE--> ", ListHere::kNone},
+        {"@TITLE", ListHere::kNone},
+    };
+    for (const auto& c : cases) {
+        std::string line(c.in);
+        LineContext cx = line_context(st);
+        EXPECT_EQ(expandline(line, {}, cx), c.want) << c.in;
+        if (c.want != ListHere::kNone) {
+            EXPECT_EQ(line, "") << c.in;
+        }
+    }
 }
 
 TEST(ExpandLine, OverlongLinesAreLeftAsTheyStand) {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "expansion/expandline.h"
+#include "expansion/linecontext.h"
 #include "expansion/macros.h"
-#include "generator/runstate.h"
 
 namespace lom {
 
@@ -15,34 +15,28 @@ constexpr std::string_view kFullFeatures =
     "menubar=yes,";
 constexpr std::string_view kPlainFeatures = "resizable=yes,scrollbars=yes,status=yes,";
 
-bool starts_with(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
-bool ends_with(std::string_view s, char c) { return !s.empty() && s.back() == c; }
-
 }  // namespace
 
-Expanded popup(RunState& st, const CallSite& at) {
-    MacroState& m = st.macros;
-    const MacroCall call = read_call(st, at.rest, kPopName.size());
+Expanded popup(LineContext& cx, const CallSite& at) {
+    MacroState& m = cx.macros;
+    const MacroCall call = read_call(cx, at.rest, kPopName.size());
     split_args(call.args, m.parts);
     const auto& parts = m.parts;
     std::string_view window, address, width, height, features, features_comma, link_text;
     bool has_link_text = false;
     std::string counter;
-    if (parts.size() == 1 && (starts_with(parts[0], "http") || contains(parts[0], ".htm") ||
+    if (parts.size() == 1 && (parts[0].starts_with("http") || contains(parts[0], ".htm") ||
                               contains(parts[0], ".asp"))) {
         features = kFullFeatures;
         address = parts[0];
         width = "800";
         height = "600";
-        if (ends_with(address, '!')) {
+        if (address.ends_with('!')) {
             address.remove_suffix(1);
             link_text = address;
-            if (starts_with(link_text, "http://")) link_text.remove_prefix(7);
-            if (starts_with(link_text, "www.")) link_text.remove_prefix(4);
-            if (ends_with(link_text, '/')) link_text.remove_suffix(1);
+            if (link_text.starts_with("http://")) link_text.remove_prefix(7);
+            if (link_text.starts_with("www.")) link_text.remove_prefix(4);
+            if (link_text.ends_with('/')) link_text.remove_suffix(1);
             has_link_text = true;
         }
         ++m.popup_counter;
@@ -50,7 +44,7 @@ Expanded popup(RunState& st, const CallSite& at) {
         window = counter;
     } else if (parts.size() == 2 || parts.size() == 3) {
         // Two parts have no size at all; like three, the popup cannot be made.
-        reportonce(st, "You messed up your !!pop");
+        reportonce(cx, "You messed up your !!pop");
         return {0, true};
     } else if (parts.size() >= 4) {
         window = parts[0];
@@ -64,7 +58,7 @@ Expanded popup(RunState& st, const CallSite& at) {
                 features = kFullFeatures;
             } else if (!last.empty()) {
                 features = last;
-                if (!ends_with(last, ',')) features_comma = ",";
+                if (!last.ends_with(',')) features_comma = ",";
             }
         }
     } else {
@@ -76,7 +70,7 @@ Expanded popup(RunState& st, const CallSite& at) {
         } else {
             msg += call.args;
         }
-        reportonce(st, msg);
+        reportonce(cx, msg);
     }
     std::string& out = m.out;
     out.assign("<a href=\"");
@@ -104,9 +98,9 @@ Expanded popup(RunState& st, const CallSite& at) {
     return {call.used};
 }
 
-Expanded mailto(RunState& st, const CallSite& at) {
-    MacroState& m = st.macros;
-    const MacroCall call = read_call(st, at.rest, kMailtoName.size());
+Expanded mailto(LineContext& cx, const CallSite& at) {
+    MacroState& m = cx.macros;
+    const MacroCall call = read_call(cx, at.rest, kMailtoName.size());
     std::string& out = m.out;
     out.clear();
     const std::string_view address = call.args;
@@ -120,12 +114,12 @@ Expanded mailto(RunState& st, const CallSite& at) {
         // Without a dot the address cannot be put together; the call vanishes.
         std::string msg = "No dot after the @ in the mail address: ";
         msg += address;
-        reportonce(st, msg);
+        reportonce(cx, msg);
         return {call.used};
     }
     const std::string_view site = domain.substr(0, dot);
     std::string_view ending = domain.substr(dot + 1);
-    const bool complete = ends_with(ending, '!');
+    const bool complete = ending.ends_with('!');
     if (complete) ending.remove_suffix(1);
     out += "<a href=\"*\" onmouseover=\"this.href='mailto:";
     out += user;
@@ -145,16 +139,16 @@ Expanded mailto(RunState& st, const CallSite& at) {
     return {call.used};
 }
 
-Expanded swap(RunState& st, const CallSite& at) {
-    MacroState& m = st.macros;
-    const MacroCall call = read_call(st, at.rest, kSwapName.size());
+Expanded swap(LineContext& cx, const CallSite& at) {
+    MacroState& m = cx.macros;
+    const MacroCall call = read_call(cx, at.rest, kSwapName.size());
     split_args(call.args, m.parts);
     if (m.parts.size() < 7) {
         // The missing parts are written empty.
         std::string msg = "!!swap needs seven parts (alias|link|image|mouse-over image|width|"
                           "height|alt): ";
         msg += call.args;
-        reportonce(st, msg);
+        reportonce(cx, msg);
         m.parts.resize(7);
     }
     const auto& p = m.parts;

@@ -5,7 +5,7 @@
 
 namespace lom {
 
-struct RunState;
+struct LineContext;
 struct CallSite;
 struct Expanded;
 
@@ -14,8 +14,8 @@ constexpr std::string_view kMailtoName = "!!MAILTO[";
 constexpr std::string_view kSwapName = "!!SWAP[";
 
 /// Each makes the markup of the call that begins its site's rest.
-Expanded popup(RunState& st, const CallSite& at);
-Expanded mailto(RunState& st, const CallSite& at);
-Expanded swap(RunState& st, const CallSite& at);
+Expanded popup(LineContext& cx, const CallSite& at);
+Expanded mailto(LineContext& cx, const CallSite& at);
+Expanded swap(LineContext& cx, const CallSite& at);
 
 }  // namespace lom

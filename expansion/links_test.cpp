@@ -59,7 +59,7 @@ TEST_F(Links, Popups) {
         EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in;
     }
     EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
-    end_page_macros(st);
+    end_page_macros(st.macros);
     EXPECT_EQ(expand("!!pop[dog.htm]"), tag("popwin1", "dog.htm", kFull, "width=800,height=600"));
 }
 
@@ -80,7 +80,7 @@ TEST_F(Links, FlawedPopupsAreReported) {
          "Missing closed bracket: dog.htm"},
     };
     for (const Flawed& c : cases) {
-        st.warning_given = false;
+        st.macros.warning_given = false;
         site.reporter.messages.clear();
         EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in;
         EXPECT_EQ(site.reporter.messages, std::vector<std::string>{c.message})
@@ -132,10 +132,10 @@ TEST_F(Links, ImageSwaps) {
 }
 
 TEST_F(Links, LatePopupsComeFromVariables) {
-    st.records[1].var1 = "!!pop[cat.htm]";
+    st.site.records[1].var1 = "!!pop[cat.htm]";
     EXPECT_EQ(expand("@VAR1"), tag("popwin1", "cat.htm", kFull, "width=800,height=600"));
     // A mail call brought in by a variable is written as it stands.
-    st.records[1].var2 = "!!mailto[a@b.c]";
+    st.site.records[1].var2 = "!!mailto[a@b.c]";
     EXPECT_EQ(expand("@VAR2"), "!!mailto[a@b.c]");
 }
 

@@ -11,6 +11,8 @@
 namespace lom {
 
 struct MacroState {
+    /// A macro message was shown since the last run reset; later ones are not.
+    bool warning_given = false;
     /// After-part of the pair most recently opened; replaces a line that is exactly "]]".
     std::string pending_after;
     /// Simple popups made on the page being written; window names count from popwin1.
@@ -25,6 +27,8 @@ struct MacroState {
     std::string body;
     std::string tmp;
     std::vector<std::string_view> parts;
+    /// A buffer that text replacements build into, so that a line costs no allocation.
+    std::string scratch;
     /// The line while a loop expands its calls.
     SplitLine split;
     /// How many calls a loop expands the plain way, searching the line from its start after

@@ -9,18 +9,17 @@
 #include "expansion/navigation.h"
 #include "expansion/showhide.h"
 #include "expansion/userstrings.h"
-#include "generator/runstate.h"
 
 namespace lom {
 
-MacroCall read_call(RunState& st, std::string_view rest, std::size_t skip) {
+MacroCall read_call(LineContext& cx, std::string_view rest, std::size_t skip) {
     MacroCall call;
     const std::string_view args = skip < rest.size() ? rest.substr(skip) : std::string_view();
     const std::size_t q = args.find(']');
     if (q == std::string_view::npos) {
         std::string msg = "Missing closed bracket: ";
         msg += args;
-        reportonce(st, msg);
+        reportonce(cx, msg);
         call.args = args;
         call.closed = false;
     } else {
@@ -31,13 +30,13 @@ MacroCall read_call(RunState& st, std::string_view rest, std::size_t skip) {
     return call;
 }
 
-void report_with_line(RunState& st, std::string_view text, const CallSite& at) {
+void report_with_line(LineContext& cx, std::string_view text, const CallSite& at) {
     // Only the first macro error is shown; the line is put together for that one alone.
-    if (st.warning_given) return;
+    if (cx.macros.warning_given) return;
     std::string msg(text);
     msg += at.before;
     msg += at.rest;
-    reportonce(st, msg);
+    reportonce(cx, msg);
 }
 
 void split_args(std::string_view args, std::vector<std::string_view>& parts) {
@@ -96,14 +95,14 @@ Rounds::Rounds(std::size_t line_size)
     // beyond those, only a definition that keeps bringing its own call back needs more.
     : left_(static_cast<std::size_t>(kMaxRounds) + line_size / 3) {}
 
-bool Rounds::next(RunState& st, std::string_view marker, std::size_t line_size, bool own_call) {
-    const bool too_long = line_size > kMaxLineLength;
+bool Rounds::next(LineContext& cx, std::string_view marker, std::size_t line_size, bool own_call) {
+    const bool too_long = line_size > kSixteenBitLimit;
     if (too_long || left_ == 0) {
         std::string msg = "Macro expansion stopped at ";
         msg += marker;
         msg += too_long && !own_call ? ": the line has grown longer than 32767 characters"
                                      : ": a definition brings back its own call without end";
-        reportonce(st, msg);
+        reportonce(cx, msg);
         return false;
     }
     --left_;
@@ -118,41 +117,41 @@ bool has_char(const std::string& line, char c) {
 
 }  // namespace
 
-bool expand_pairs_and_snippets(RunState& st) {
-    std::string& line = st.line;
-    close_pair(st);
-    if (has_char(line, '!')) expand_while(st, kPopName, popup);
-    if (!open_pairs(st)) return false;
-    expand_snippets(st, kSnippet);
-    expand_snippets(st, kDollar);
+bool expand_pairs_and_snippets(std::string& line, LineContext& cx) {
+    close_pair(line, cx.macros);
+    if (has_char(line, '!')) expand_while(line, cx, kPopName, popup);
+    if (!open_pairs(line, cx)) return false;
+    expand_snippets(line, cx, kSnippet);
+    expand_snippets(line, cx, kDollar);
     return true;
 }
 
-void expand_links_and_strings(RunState& st) {
-    std::string& line = st.line;
+void expand_links_and_strings(std::string& line, LineContext& cx) {
     if (has_char(line, '!')) {
         // The video step expands one call only; a second stays as written.
-        if (std::size_t p = find_ci(line, kFlvName); p != std::string::npos) expand_at(st, p, flv);
-        expand_while(st, kMailtoName, mailto);
-        expand_while(st, kShowhideName, showhide);
-        expand_while(st, kFlashName, flash);
-        expand_while(st, kSwapName, swap);
+        if (std::size_t p = find_ci(line, kFlvName); p != std::string::npos) {
+            expand_at(line, cx, p, flv);
+        }
+        expand_while(line, cx, kMailtoName, mailto);
+        expand_while(line, cx, kShowhideName, showhide);
+        expand_while(line, cx, kFlashName, flash);
+        expand_while(line, cx, kSwapName, swap);
     }
-    expand_group_calls(st);
-    expand_yesno_calls(st);
-    expand_user_strings(st, kAtAt);
-    expand_user_strings(st, kPercent);
+    expand_group_calls(line, cx);
+    expand_yesno_calls(line, cx);
+    expand_user_strings(line, cx, kAtAt);
+    expand_user_strings(line, cx, kPercent);
 }
 
-void expand_late_popups(RunState& st) {
-    if (has_char(st.line, '!')) expand_while(st, kPopName, popup);
+void expand_late_popups(std::string& line, LineContext& cx) {
+    if (has_char(line, '!')) expand_while(line, cx, kPopName, popup);
 }
 
-void end_page_macros(RunState& st) {
-    st.macros.popup_counter = 0;
+void end_page_macros(MacroState& macros) {
+    macros.popup_counter = 0;
     // Sections called from the template bottom come after the script; they must not reach
     // the next page's script.
-    st.macros.showhide_ids.clear();
+    macros.showhide_ids.clear();
 }
 
 }  // namespace lom

@@ -18,8 +18,8 @@ using testing::TestSite;
 struct Order : testing::LineFixture {
     void SetUp() override {
         set_pages({testing::page_record("dog.htm", "Dogs")});
-        st.page_title = "Dogs";
-        auto& u = st.user_strings;
+        st.page.title = "Dogs";
+        auto& u = st.site.user_strings;
         u[kSnippet][1] = "<b>!1</b>";
         u[kDollar][1] = "<i>!1</i>";
         u[kYesNo][1] = "here|there";
@@ -58,7 +58,7 @@ TEST_F(Order, WhatAUserStringBringsIn) {
         {"@SHOWDB: x", "@SHOWDB: x"},
     };
     for (const Case& c : cases) {
-        st.user_strings[kAtAt][2] = c.value;
+        st.site.user_strings[kAtAt][2] = c.value;
         EXPECT_EQ(expand("@@2"), c.out) << "user string: " << c.value;
     }
     EXPECT_EQ(st.macros.showhide_ids, "");
@@ -77,15 +77,15 @@ TEST_F(Order, WhatASnippetBringsIn) {
         {"!!1[x]", "!!1[x]"},
     };
     for (const Case& c : cases) {
-        st.user_strings[kSnippet][3] = c.value;
+        st.site.user_strings[kSnippet][3] = c.value;
         EXPECT_EQ(expand("!!3[]"), c.out) << "snippet: " << c.value;
     }
     EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
 }
 
 TEST_F(Order, LaterMacrosSeeWhatEarlierOnesWrite) {
-    st.user_strings[kYesNo][2] = "!!mailto[a@b.c]|x";
-    st.user_strings[kAtAt][1] = "Maple";
+    st.site.user_strings[kYesNo][2] = "!!mailto[a@b.c]|x";
+    st.site.user_strings[kAtAt][1] = "Maple";
     // A show/hide label may hold user strings, and a conditional may follow the call; a
     // yes/no text may not bring in a mail link, whose step came before.
     EXPECT_EQ(expand("!!showhide[s|@@1 %%1] ??1[dog]"),
@@ -108,10 +108,10 @@ TEST_F(Order, OnlyTheFirstMacroErrorIsShown) {
 }
 
 TEST_F(Order, BrokenCallsNeverHangOrCrash) {
-    st.user_strings[kAtAt][1] = "@@1!!pop[@@1";
-    st.user_strings[kSnippet][2] = "!!2[!1]!!2[";
-    st.user_strings[kYesNo][2] = "??2[!1]|??2[";
-    st.user_strings[kGroup][2] = "?!2[|?!2[|";
+    st.site.user_strings[kAtAt][1] = "@@1!!pop[@@1";
+    st.site.user_strings[kSnippet][2] = "!!2[!1]!!2[";
+    st.site.user_strings[kYesNo][2] = "??2[!1]|??2[";
+    st.site.user_strings[kGroup][2] = "?!2[|?!2[|";
     const char* pieces[] = {"!!pop[", "!!POP[a|b|c|d|e|f]", "!!1", "!!2[x", "$$9", "??1[",
                             "??2[dog", "?!1[", "?!2[|", "[[1", "]]", "!!mailto[@",
                             "!!mailto[a@b", "!!swap[", "!!flv[|||", "!!FLV[mox", "!!showhide[",
@@ -120,11 +120,11 @@ TEST_F(Order, BrokenCallsNeverHangOrCrash) {
         for (const char* b : pieces) {
             for (const char* c : {"", "]", "x]y"}) {
                 std::string in = std::string(a) + b + c;
-                st.warning_given = false;
+                st.macros.warning_given = false;
                 // A loop stops once the line is over the limit; the round that crossed it
                 // may have copied its arguments a few times over.
                 const std::string out = expand(in);
-                EXPECT_LE(out.size(), 16 * kMaxLineLength) << "input: " << in;
+                EXPECT_LE(out.size(), 16 * kSixteenBitLimit) << "input: " << in;
             }
         }
     }
@@ -165,21 +165,15 @@ TEST(Loops, OneScanEqualsPlain) {
     };
     TestSite site;
     RunState& st = site.st();
-    st.records = {testing::page_record("index.htm", "Return to Start"),
-                  testing::page_record("dog.htm", "Dogs"),
-                  testing::page_record("index.htm", "Return to Start")};
-    st.page_count = st.page_total = st.page_index = 1;
-    st.page_title = "Dogs";
+    testing::set_pages(st, {testing::page_record("dog.htm", "Dogs")}, 1, "Dogs");
     auto run = [&](const std::string& line, std::size_t rounds_in_place) {
         st.macros.rounds_in_place = rounds_in_place;
         st.macros.popup_counter = 0;
         st.macros.showhide_ids.clear();
-        st.warning_given = false;
+        st.macros.warning_given = false;
         site.reporter.messages.clear();
-        st.line = line;
-        expandline(st);
-        return Result{st.line, site.reporter.messages, st.macros.popup_counter,
-                      st.macros.showhide_ids};
+        const std::string out = testing::expand_line(st, line);
+        return Result{out, site.reporter.messages, st.macros.popup_counter, st.macros.showhide_ids};
     };
     // One scan from the first call of each loop on, or from its third.
     auto check = [&](const std::string& line, std::size_t rounds_in_place) {
@@ -189,7 +183,7 @@ TEST(Loops, OneScanEqualsPlain) {
         for (UserTable t : {kAtAt, kPercent, kSnippet, kDollar, kYesNo, kGroup}) {
             for (std::size_t n = 1; n <= 3; ++n) {
                 defs += std::string(kTableMarkers[t]) + char('0' + n) + " = " +
-                        st.user_strings[t][n] + "\n";
+                        st.site.user_strings[t][n] + "\n";
             }
         }
         EXPECT_EQ(one_scan.line, plain.line) << "line: " << line << "\n" << defs;
@@ -213,17 +207,17 @@ TEST(Loops, OneScanEqualsPlain) {
         {"x@", "@@1@1 @@1@1"},            {"!1", "!!!1[] !!!1[]"},
         {"", "!!mail!!mailto[x]to[a@b.c] !!mail!!mailto[x]to[a@b.c]"},
     };
-    st.user_strings[kAtAt][2] = "]z";
+    st.site.user_strings[kAtAt][2] = "]z";
     for (const auto& c : seams) {
-        st.user_strings[kAtAt][1] = c.string1;
-        st.user_strings[kSnippet][1] = c.string1;
+        st.site.user_strings[kAtAt][1] = c.string1;
+        st.site.user_strings[kSnippet][1] = c.string1;
         ASSERT_TRUE(check(c.line, 0));
     }
     constexpr int kShortRounds = 20000;
     for (int round = 0; round < kShortRounds + 12; ++round) {
         for (UserTable t : {kAtAt, kPercent, kSnippet, kDollar, kYesNo, kGroup}) {
             for (std::size_t n = 1; n <= 3; ++n) {
-                st.user_strings[t][n] = values[next(std::size(values))];
+                st.site.user_strings[t][n] = values[next(std::size(values))];
             }
         }
         std::string line;

@@ -5,40 +5,40 @@
 
 #include "base/config.h"
 #include "expansion/expandline.h"
+#include "expansion/linecontext.h"
 #include "expansion/macros.h"
-#include "generator/runstate.h"
 
 namespace lom {
 
 namespace {
 
 /// The setting's value; an unset one is reported and the markup gets an empty address.
-std::string setting(RunState& st, std::string_view key) {
+std::string setting(LineContext& cx, std::string_view key) {
     std::optional<std::string> value;
-    if (st.env.settings != nullptr) value = st.env.settings->get(key);
+    if (cx.env.settings != nullptr) value = cx.env.settings->get(key);
     if (value) return *value;
     std::string msg = "The setting ";
     msg += key;
     msg += " is not set in settings.ini";
-    reportonce(st, msg);
+    reportonce(cx, msg);
     return {};
 }
 
 }  // namespace
 
-Expanded flash(RunState& st, const CallSite& at) {
-    MacroState& m = st.macros;
-    const MacroCall call = read_call(st, at.rest, kFlashName.size());
+Expanded flash(LineContext& cx, const CallSite& at) {
+    MacroState& m = cx.macros;
+    const MacroCall call = read_call(cx, at.rest, kFlashName.size());
     split_args(call.args, m.parts);
     if (m.parts.size() < 3) {
         // The missing parts are written empty.
         std::string msg = "!!flash needs a movie, a width and a height: ";
         msg += call.args;
-        reportonce(st, msg);
+        reportonce(cx, msg);
         m.parts.resize(3);
     }
-    const std::string codebase = setting(st, kFlashCodebase);
-    const std::string download = setting(st, kFlashDownloadPage);
+    const std::string codebase = setting(cx, kFlashCodebase);
+    const std::string download = setting(cx, kFlashDownloadPage);
     const std::string_view movie = m.parts[0], width = m.parts[1], height = m.parts[2];
     std::string& out = m.out;
     out.assign("<object width=\"");
@@ -67,14 +67,14 @@ Expanded flash(RunState& st, const CallSite& at) {
     return {call.used};
 }
 
-Expanded flv(RunState& st, const CallSite& at) {
-    MacroState& m = st.macros;
+Expanded flv(LineContext& cx, const CallSite& at) {
+    MacroState& m = cx.macros;
     m.out.clear();
-    const MacroCall call = read_call(st, at.rest, kFlvName.size());
+    const MacroCall call = read_call(cx, at.rest, kFlvName.size());
     if (!call.closed) return {};
     split_args(call.args, m.parts);
     if (m.parts.size() < 4) {
-        reportonce(st, "FLV!! is flawed");
+        reportonce(cx, "FLV!! is flawed");
         return {};
     }
     const std::string_view code = m.parts[0];
@@ -86,11 +86,11 @@ Expanded flv(RunState& st, const CallSite& at) {
     } else {
         std::string msg = "FLV!! has an unknown server code (mox or tez): ";
         msg += code;
-        reportonce(st, msg);
+        reportonce(cx, msg);
         return {};
     }
-    const std::string server = setting(st, key);
-    const std::string download = setting(st, kFlashDownloadPage);
+    const std::string server = setting(cx, key);
+    const std::string download = setting(cx, kFlashDownloadPage);
     const std::string_view name = m.parts[1], width = m.parts[2], height = m.parts[3];
     std::string& out = m.out;
     out.assign("<embed flashvars=\"file=");

@@ -5,7 +5,7 @@
 
 namespace lom {
 
-struct RunState;
+struct LineContext;
 struct CallSite;
 struct Expanded;
 
@@ -21,7 +21,7 @@ constexpr std::string_view kFlashCodebase = "flash.codebase";
 
 /// Each makes the markup of the call that begins its site's rest; a video call that cannot be
 /// made stays as written.
-Expanded flash(RunState& st, const CallSite& at);
-Expanded flv(RunState& st, const CallSite& at);
+Expanded flash(LineContext& cx, const CallSite& at);
+Expanded flv(LineContext& cx, const CallSite& at);
 
 }  // namespace lom

@@ -114,7 +114,7 @@ TEST_F(Media, FlawedVideosStayAsWritten) {
         {"<p>!!flv[abc|clips/run|320|240]", "FLV!! has an unknown server code (mox or tez): abc"},
     };
     for (const Flawed& c : cases) {
-        st.warning_given = false;
+        st.macros.warning_given = false;
         site.reporter.messages.clear();
         EXPECT_EQ(expand(c.in), c.in);
         EXPECT_EQ(site.reporter.messages, std::vector<std::string>{c.message})

@@ -5,18 +5,12 @@
 
 #include "base/text.h"
 #include "expansion/expandline.h"
+#include "expansion/linecontext.h"
 #include "expansion/macros.h"
-#include "generator/runstate.h"
 
 namespace lom {
 
 namespace {
-
-const PageRecord& current_record(const RunState& st) {
-    static const PageRecord kNone;
-    const auto row = static_cast<std::size_t>(st.page_index);
-    return st.page_index >= 0 && row < st.records.size() ? st.records[row] : kNone;
-}
 
 std::string_view view_from(std::string_view s, std::size_t pos) {
     return pos < s.size() ? s.substr(pos) : std::string_view();
@@ -34,8 +28,8 @@ void read_arguments(MacroState& m, std::string_view args) {
 }
 
 /// The text with its placeholders filled, in place of the call.
-Expanded finish_call(RunState& st, const MacroCall& call, std::string_view text) {
-    MacroState& m = st.macros;
+Expanded finish_call(LineContext& cx, const MacroCall& call, std::string_view text) {
+    MacroState& m = cx.macros;
     std::string& body = m.body;
     body.assign(text);
     char buf[8];
@@ -55,10 +49,10 @@ std::string entry_name(std::string_view marker, int n) {
 
 }  // namespace
 
-Expanded yesno(RunState& st, const CallSite& at, int n) {
-    const std::string& entry = st.user_strings[kYesNo][static_cast<std::size_t>(n)];
+Expanded yesno(LineContext& cx, const CallSite& at, int n) {
+    const std::string& entry = cx.site.user_strings[kYesNo][static_cast<std::size_t>(n)];
     if (entry.empty()) {
-        report_with_line(st, "You're missing ?? = in the _html.txt file: \r\n", at);
+        report_with_line(cx, "You're missing ?? = in the _html.txt file: \r\n", at);
         return {0, true};
     }
     std::string_view yes = entry;
@@ -68,27 +62,27 @@ Expanded yesno(RunState& st, const CallSite& at, int n) {
         no = view_from(entry, bar + 1);
     } else {
         // Taken as a yes-text with an empty no-text.
-        reportonce(st, "The " + entry_name("??", n) + " = definition has no |: " + entry);
+        reportonce(cx, "The " + entry_name("??", n) + " = definition has no |: " + entry);
     }
-    const MacroCall call = read_call(st, at.rest, 4);
-    read_arguments(st.macros, call.args);
-    const auto& parts = st.macros.parts;
+    const MacroCall call = read_call(cx, at.rest, 4);
+    read_arguments(cx.macros, call.args);
+    const auto& parts = cx.macros.parts;
     bool match = false;
     if (parts.empty()) {
-        report_with_line(st, "The " + entry_name("??", n) + " call names no page: ", at);
+        report_with_line(cx, "The " + entry_name("??", n) + " call names no page: ", at);
     } else {
-        const PageRecord& rec = current_record(st);
+        const PageRecord& rec = cx.record();
         const std::string_view page = parts[0];
         match = is_id_ref(page) ? page.substr(3) == rec.id
                                 : page == filestem(rec.file) || page == rec.file;
     }
-    return finish_call(st, call, match ? yes : no);
+    return finish_call(cx, call, match ? yes : no);
 }
 
-Expanded groupnav(RunState& st, const CallSite& at, int n) {
-    const std::string& entry = st.user_strings[kGroup][static_cast<std::size_t>(n)];
+Expanded groupnav(LineContext& cx, const CallSite& at, int n) {
+    const std::string& entry = cx.site.user_strings[kGroup][static_cast<std::size_t>(n)];
     if (entry.empty()) {
-        reportonce(st, "You're missing a ?! = in the _html.txt file");
+        reportonce(cx, "You're missing a ?! = in the _html.txt file");
         return {0, true};
     }
     // both-text | group-only-text | no-text; parts after the third are not used.
@@ -104,19 +98,18 @@ Expanded groupnav(RunState& st, const CallSite& at, int n) {
         }
         if (k < 2) {
             // The missing texts are empty.
-            reportonce(st, "The " + entry_name("?!", n) +
+            reportonce(cx, "The " + entry_name("?!", n) +
                                " = definition needs three parts (both|group|none): " + entry);
         }
     }
-    const MacroCall call = read_call(st, at.rest, 4);
-    read_arguments(st.macros, call.args);
-    const auto& parts = st.macros.parts;
+    const MacroCall call = read_call(cx, at.rest, 4);
+    read_arguments(cx.macros, call.args);
+    const auto& parts = cx.macros.parts;
     if (parts.size() < 2) {
         // A missing page argument matches no page.
-        report_with_line(st, "The " + entry_name("?!", n) + " call needs a group and a page: ",
-                         at);
+        report_with_line(cx, "The " + entry_name("?!", n) + " call needs a group and a page: ", at);
     }
-    const PageRecord& rec = current_record(st);
+    const PageRecord& rec = cx.record();
     const std::string stem = filestem(rec.file);
     const std::string_view group = rec.group.empty() ? std::string_view(stem) : rec.group;
     std::string_view text = texts[2];
@@ -143,11 +136,15 @@ Expanded groupnav(RunState& st, const CallSite& at, int n) {
             text = page_match ? texts[0] : texts[1];
         }
     }
-    return finish_call(st, call, text);
+    return finish_call(cx, call, text);
 }
 
-void expand_group_calls(RunState& st) { expand_numbered(st, '?', '!', groupnav); }
+void expand_group_calls(std::string& line, LineContext& cx) {
+    expand_numbered(line, cx, '?', '!', groupnav);
+}
 
-void expand_yesno_calls(RunState& st) { expand_numbered(st, '?', '?', yesno); }
+void expand_yesno_calls(std::string& line, LineContext& cx) {
+    expand_numbered(line, cx, '?', '?', yesno);
+}
 
 }  // namespace lom

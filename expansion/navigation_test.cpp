@@ -17,7 +17,7 @@ struct Nav : testing::LineFixture {
         dog.id = "dogid";
         dog.group = "0_1_3_2";
         set_pages({page("index.htm", "Home"), dog, page("cat.htm", "Cats")}, 2);
-        auto& u = st.user_strings;
+        auto& u = st.site.user_strings;
         u[kYesNo][1] = "<b>!2</b>|<a href=\"!1.htm\">!2</a>";
         u[kYesNo][3] = "only yes";
         u[kYesNo][4] = "?!9[x] @@1|no";
@@ -73,7 +73,7 @@ TEST_F(Nav, YesNoAndGroupCalls) {
         {2, "@@2", "??1[dog|D]"},
     };
     for (const Case& c : cases) {
-        st.page_index = c.page;
+        st.page.index = c.page;
         EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in << " on page " << c.page;
     }
     EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
@@ -115,7 +115,7 @@ TEST_F(Nav, FlawedDefinitionsAndCallsAreReported) {
         {"??1[]", "<a href=\"!1.htm\">!2</a>", "The ??1 call names no page: ??1[]"},
     };
     for (const Flawed& c : cases) {
-        st.warning_given = false;
+        st.macros.warning_given = false;
         site.reporter.messages.clear();
         EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in;
         EXPECT_EQ(site.reporter.messages, std::vector<std::string>{c.message})

@@ -7,9 +7,9 @@
 #include "base/config.h"
 #include "base/text.h"
 #include "expansion/expandline.h"
+#include "expansion/linecontext.h"
 #include "expansion/serverdb.h"
 #include "expansion/servermail.h"
-#include "generator/runstate.h"
 
 namespace lom {
 
@@ -48,13 +48,13 @@ constexpr DirectiveRow kDirectives[] = {
     {"@FIXQUOTES:", Directive::kFixquotes, ""},
 };
 
-std::string default_sender(RunState& st, std::string_view arg) {
+std::string default_sender(LineContext& cx, std::string_view arg) {
     std::optional<std::string> sender;
-    if (st.env.settings != nullptr) sender = st.env.settings->get(kMailSenderKey);
+    if (cx.env.settings != nullptr) sender = cx.env.settings->get(kMailSenderKey);
     if (sender) return *sender;
     if (mail_uses_default_sender(arg)) {
-        reportonce(st, "The setting " + std::string(kMailSenderKey) +
-                           " is not set in settings.ini");
+        reportonce(cx,
+                   "The setting " + std::string(kMailSenderKey) + " is not set in settings.ini");
     }
     return {};
 }
@@ -70,7 +70,7 @@ std::string flaw(Directive d, std::string_view arg) {
     return "the column " + std::string(column) + " is not a plain name, in: ";
 }
 
-std::optional<std::string> generate(RunState& st, Directive d, std::string_view arg) {
+std::optional<std::string> generate(LineContext& cx, Directive d, std::string_view arg) {
     switch (d) {
         case Directive::kShowdb: return showdb(arg);
         case Directive::kOpendb: return opendb(arg);
@@ -80,7 +80,7 @@ std::optional<std::string> generate(RunState& st, Directive d, std::string_view 
                 d == Directive::kSendemail ? MailObject::kCdonts : MailObject::kCdo;
             // A short argument is reported as such, not as a missing sender.
             if (split(arg, '|').size() < 4) return std::nullopt;
-            return mailblock(object, arg, default_sender(st, arg));
+            return mailblock(object, arg, default_sender(cx, arg));
         }
         case Directive::kFormread: return formread(arg);
         case Directive::kDbinsert: return dbinsert(arg);
@@ -93,19 +93,19 @@ std::optional<std::string> generate(RunState& st, Directive d, std::string_view 
 
 }  // namespace
 
-void expand_server_directives(RunState& st) {
+void expand_server_directives(std::string& line, LineContext& cx) {
     // Every directive begins with "@"; most lines are done with this one test.
-    if (st.line.empty() || st.line[0] != '@') return;
+    if (line.empty() || line[0] != '@') return;
     for (const DirectiveRow& row : kDirectives) {
-        if (!starts_with_ci(st.line, row.prefix)) continue;
-        const std::string arg(trim(std::string_view(st.line).substr(row.prefix.size())));
-        std::optional<std::string> block = generate(st, row.directive, arg);
+        if (!starts_with_ci(line, row.prefix)) continue;
+        const std::string arg(trim(std::string_view(line).substr(row.prefix.size())));
+        std::optional<std::string> block = generate(cx, row.directive, arg);
         if (block) {
-            st.line = std::move(*block);
+            line = std::move(*block);
         } else {
             const std::string why = flaw(row.directive, arg);
-            reportonce(st, std::string(row.prefix) + " " +
-                               (why.empty() ? std::string(row.needs) : why) + st.line);
+            reportonce(cx, std::string(row.prefix) + " " +
+                               (why.empty() ? std::string(row.needs) : why) + line);
         }
     }
 }

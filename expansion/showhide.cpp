@@ -3,14 +3,14 @@
 #include <string>
 
 #include "expansion/expandline.h"
+#include "expansion/linecontext.h"
 #include "expansion/macros.h"
-#include "generator/runstate.h"
 
 namespace lom {
 
-Expanded showhide(RunState& st, const CallSite& at) {
-    MacroState& m = st.macros;
-    const MacroCall call = read_call(st, at.rest, kShowhideName.size());
+Expanded showhide(LineContext& cx, const CallSite& at) {
+    MacroState& m = cx.macros;
+    const MacroCall call = read_call(cx, at.rest, kShowhideName.size());
     std::string_view id = call.args;
     std::string_view label;
     if (std::size_t bar = id.find('|'); bar != std::string_view::npos) {
@@ -21,7 +21,7 @@ Expanded showhide(RunState& st, const CallSite& at) {
         // The section still opens and closes; its label is empty.
         std::string msg = "!!showhide needs an id and a label (id|label): ";
         msg += call.args;
-        reportonce(st, msg);
+        reportonce(cx, msg);
     }
     std::string& out = m.out;
     out.assign("<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('");
@@ -38,10 +38,10 @@ Expanded showhide(RunState& st, const CallSite& at) {
     return {call.used};
 }
 
-void write_showhide_script(RunState& st) {
-    std::string& text = st.macros.out;
+void write_showhide_script(MacroState& macros, PassState& pass) {
+    std::string& text = macros.out;
     text.assign("<script type=\"text/javascript\">\r\nvar subs_array = new Array(");
-    text += st.macros.showhide_ids;
+    text += macros.showhide_ids;
     text +=
         ");\r\n"
         "function displaySubs(the_sub){\r\n"
@@ -55,8 +55,8 @@ void write_showhide_script(RunState& st) {
         "document.getElementById(the_sub).style.display = \"\";\r\n"
         "}\r\n"
         "</script>";
-    st.write_line(text);
-    st.macros.showhide_ids.clear();
+    pass.write_line(text);
+    macros.showhide_ids.clear();
 }
 
 }  // namespace lom

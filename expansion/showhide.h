@@ -5,7 +5,7 @@
 
 namespace lom {
 
-struct RunState;
+struct LineContext;
 struct CallSite;
 struct Expanded;
 
@@ -13,6 +13,6 @@ constexpr std::string_view kShowhideName = "!!SHOWHIDE[";
 
 /// Makes the label and the opening of the section of the call that begins its site's rest,
 /// and records the section's id.
-Expanded showhide(RunState& st, const CallSite& at);
+Expanded showhide(LineContext& cx, const CallSite& at);
 
 }  // namespace lom

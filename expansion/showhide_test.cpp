@@ -33,8 +33,8 @@ TEST_F(Sections, CallsOpenHiddenBlocksAndCollectTheirIds) {
 }
 
 TEST_F(Sections, LabelMayHoldLaterMacros) {
-    st.user_strings[kAtAt][1] = "Maple";
-    st.page_title = "Dogs";
+    st.site.user_strings[kAtAt][1] = "Maple";
+    st.page.title = "Dogs";
     EXPECT_EQ(expand("!!showhide[s|@@1 @TITLE]"), section("s", "Maple Dogs"));
 }
 
@@ -54,9 +54,9 @@ TEST_F(Sections, CallWithoutClosingBracketTakesTheRest) {
 TEST_F(Sections, ScriptListsTheIdsAndEmptiesTheList) {
     expand("!!showhide[sh1|a]");
     expand("!!showhide[sh2|b]");
-    st.page_out.clear();
-    write_showhide_script(st);
-    EXPECT_EQ(st.page_out,
+    st.pass.page_out.clear();
+    write_showhide_script(st.macros, st.pass);
+    EXPECT_EQ(st.pass.page_out,
               "<script type=\"text/javascript\">\r\n"
               "var subs_array = new Array(\"sh1\",\"sh2\");\r\n"
               "function displaySubs(the_sub){\r\n"
@@ -75,7 +75,7 @@ TEST_F(Sections, ScriptListsTheIdsAndEmptiesTheList) {
 
 TEST_F(Sections, EndOfPageEmptiesTheList) {
     expand("!!showhide[late|x]");
-    end_page_macros(st);
+    end_page_macros(st.macros);
     EXPECT_EQ(st.macros.showhide_ids, "");
 }
 

@@ -10,16 +10,16 @@
 
 namespace lom {
 
-Expanded expandsnippet(RunState& st, const CallSite& at, int n, UserTable table) {
-    MacroState& m = st.macros;
+Expanded expandsnippet(LineContext& cx, const CallSite& at, int n, UserTable table) {
+    MacroState& m = cx.macros;
     // The marker, its digit and the character after it (normally "[") are dropped.
-    const MacroCall call = read_call(st, at.rest, 4);
+    const MacroCall call = read_call(cx, at.rest, 4);
     split_args(call.args, m.parts);
     for (std::string_view& part : m.parts) {
         if (part.empty()) part = "&nbsp;";
     }
     std::string& body = m.out;
-    body.assign(st.user_strings[table][static_cast<std::size_t>(n)]);
+    body.assign(cx.site.user_strings[table][static_cast<std::size_t>(n)]);
     char buf[8];
     // Highest first, so that "!12" takes argument 12 before "!1" can take part of it.
     for (int i = static_cast<int>(m.parts.size()); i >= 1; --i) {
@@ -33,30 +33,29 @@ Expanded expandsnippet(RunState& st, const CallSite& at, int n, UserTable table)
     return {call.used};
 }
 
-void close_pair(RunState& st) {
-    if (st.line == "]]") st.line = st.macros.pending_after;
+void close_pair(std::string& line, const MacroState& macros) {
+    if (line == "]]") line = macros.pending_after;
 }
 
-bool open_pairs(RunState& st) {
-    std::string& line = st.line;
+bool open_pairs(std::string& line, LineContext& cx) {
     for (char n = '1'; n <= '9'; ++n) {
         if (line.size() < 3 || line[0] != '[' || line[1] != '[' || line[2] != n) continue;
-        const std::string& pair = st.user_strings[kPair][static_cast<std::size_t>(n - '0')];
+        const std::string& pair = cx.site.user_strings[kPair][static_cast<std::size_t>(n - '0')];
         const std::size_t bar = pair.find('|');
         if (bar == std::string::npos) {
-            reportonce(st, "blunder in: " + line);
+            reportonce(cx, "blunder in: " + line);
             return false;
         }
         line.assign(pair, 0, bar);
-        st.macros.pending_after.assign(pair, bar + 1, std::string::npos);
+        cx.macros.pending_after.assign(pair, bar + 1, std::string::npos);
     }
     return true;
 }
 
-void expand_snippets(RunState& st, UserTable table) {
+void expand_snippets(std::string& line, LineContext& cx, UserTable table) {
     const char mark = table == kDollar ? '$' : '!';
-    expand_numbered(st, mark, mark, [table](RunState& s, const CallSite& at, int n) {
-        return expandsnippet(s, at, n, table);
+    expand_numbered(line, cx, mark, mark, [table](LineContext& c, const CallSite& at, int n) {
+        return expandsnippet(c, at, n, table);
     });
 }
 
@@ -126,17 +125,18 @@ private:
 
 /// The loop of one user string: its first calls the plain way, the others in one scan, each
 /// search going on from where the line last changed.
-void expand_string(RunState& st, std::string_view marker, const std::string& value) {
-    Rounds rounds(st.line.size());
+void expand_string(std::string& text, LineContext& cx, std::string_view marker,
+                   const std::string& value) {
+    Rounds rounds(text.size());
     Written written;
     const auto find = [marker](std::string_view line) {
         return find_marker(line, marker[0], marker[1], marker[2]);
     };
-    std::size_t p = find(st.line);
-    for (std::size_t in_place = st.macros.rounds_in_place; in_place > 0; --in_place) {
+    std::size_t p = find(text);
+    for (std::size_t in_place = cx.macros.rounds_in_place; in_place > 0; --in_place) {
         if (p == std::string::npos) return;
-        std::string& line = st.line;
-        if (!rounds.next(st, marker, line.size(), written.brought_back(p, marker.size()))) {
+        std::string& line = text;
+        if (!rounds.next(cx, marker, line.size(), written.brought_back(p, marker.size()))) {
             return;
         }
         line.replace(p, marker.size(), value);
@@ -144,26 +144,26 @@ void expand_string(RunState& st, std::string_view marker, const std::string& val
         // A user string may bring in a popup and an image swap; they are made at once, one
         // of each per substitution.
         if (std::memchr(line.data(), '!', line.size()) != nullptr) {
-            using Expander = Expanded (*)(RunState&, const CallSite&);
+            using Expander = Expanded (*)(LineContext&, const CallSite&);
             for (const auto& [name, expand] :
                  {std::pair<std::string_view, Expander>{kPopName, popup}, {kSwapName, swap}}) {
                 const std::size_t q = find_ci(line, name);
                 if (q == std::string::npos) continue;
                 const std::string_view view = line;
-                const Expanded e = expand(st, CallSite{view.substr(0, q), view.substr(q)});
+                const Expanded e = expand(cx, CallSite{view.substr(0, q), view.substr(q)});
                 if (e.clears_line) {
                     line.clear();
                     return;
                 }
-                written.edited(q, e.used, st.macros.out.size());
-                line.replace(q, e.used, st.macros.out);
+                written.edited(q, e.used, cx.macros.out.size());
+                line.replace(q, e.used, cx.macros.out);
             }
         }
         p = find(line);
     }
     if (p == std::string::npos) return;
-    SplitLine& line = st.macros.split;
-    line.assign(st.line);
+    SplitLine& line = cx.macros.split;
+    line.assign(text);
     Watch calls(marker, p, line.size()), popups(kPopName, 0, line.size()),
         swaps(kSwapName, 0, line.size());
     // Without a "!" in the line or the value no popup or image swap can ever stand in it.
@@ -175,23 +175,23 @@ void expand_string(RunState& st, std::string_view marker, const std::string& val
         swaps.edited(at, used, added);
     };
     // The first call of `watch` in the whole line, expanded; false when it emptied the line.
-    const auto expand_first = [&](Watch& watch, Expanded (*expand)(RunState&, const CallSite&)) {
+    const auto expand_first = [&](Watch& watch, Expanded (*expand)(LineContext&, const CallSite&)) {
         const std::size_t q = watch.first(line);
         if (q == SplitLine::npos) return true;
         line.move_seam(q);
-        const Expanded e = expand(st, CallSite{line.before(), line.rest()});
+        const Expanded e = expand(cx, CallSite{line.before(), line.rest()});
         if (e.clears_line) {
             line.clear();
             return false;
         }
-        const std::string& out = st.macros.out;
+        const std::string& out = cx.macros.out;
         line.replace(e.used, out);
         written.edited(q, e.used, out.size());
         edited(q, e.used, out.size());
         return true;
     };
     for (; p != SplitLine::npos; p = calls.first(line)) {
-        if (!rounds.next(st, marker, line.size(), written.brought_back(p, marker.size()))) {
+        if (!rounds.next(cx, marker, line.size(), written.brought_back(p, marker.size()))) {
             break;
         }
         line.move_seam(p);
@@ -200,21 +200,21 @@ void expand_string(RunState& st, std::string_view marker, const std::string& val
         edited(p, marker.size(), value.size());
         if (links && (!expand_first(popups, popup) || !expand_first(swaps, swap))) break;
     }
-    line.take(st.line);
+    line.take(text);
 }
 
 }  // namespace
 
-void expand_user_strings(RunState& st, UserTable table) {
+void expand_user_strings(std::string& line, LineContext& cx, UserTable table) {
     const char mark = table == kPercent ? '%' : '@';
-    unsigned digits = marker_digits(st.line, mark, mark);
+    unsigned digits = marker_digits(line, mark, mark);
     for (int n = 1; n <= 9 && (digits >> n) != 0; ++n) {
         if ((digits & (1u << n)) == 0) continue;
         const char marker[] = {mark, mark, char('0' + n)};
-        expand_string(st, std::string_view(marker, 3),
-                      st.user_strings[table][static_cast<std::size_t>(n)]);
+        expand_string(line, cx, std::string_view(marker, 3),
+                      cx.site.user_strings[table][static_cast<std::size_t>(n)]);
         // A value may hold the markers of later entries.
-        digits = marker_digits(st.line, mark, mark);
+        digits = marker_digits(line, mark, mark);
     }
 }
 

@@ -15,8 +15,8 @@ struct Lines : testing::LineFixture {
     void SetUp() override {
         set_pages({page("index.htm", "Home"), page("dog.htm", "Dogs"), page("cat.htm", "Cats")},
                   2);
-        st.page_title = "Dogs";
-        auto& u = st.user_strings;
+        st.page.title = "Dogs";
+        auto& u = st.site.user_strings;
         u[kSnippet][1] = "<a href=\"!1\">!2</a>";
         u[kSnippet][2] = "(!!5[!1])";
         u[kSnippet][3] = "<b>!10</b>";
@@ -108,7 +108,7 @@ TEST_F(Lines, PairsWrapTheLinesUpToEachClosingLine) {
 }
 
 TEST_F(Lines, PairWithoutBarIsWrittenAsItStands) {
-    st.user_strings[kPair][2] = "no bar";
+    st.site.user_strings[kPair][2] = "no bar";
     EXPECT_EQ(expand("[[2 @@1 {{x}}"), "[[2 @@1 {{x}}");
     EXPECT_EQ(expand("[[5"), "[[5");
     // Only the first macro error since the run reset is shown.
@@ -117,12 +117,12 @@ TEST_F(Lines, PairWithoutBarIsWrittenAsItStands) {
 
 TEST_F(Lines, PendingAfterTextOutlivesThePage) {
     expand("[[1");
-    st.page_index = 3;
+    st.page.index = 3;
     EXPECT_EQ(expand("]]"), "</div>");
 }
 
 TEST_F(Lines, SelfReferenceStopsAndTheLineGoesOn) {
-    st.user_strings[kAtAt][4] = "x@@4";
+    st.site.user_strings[kAtAt][4] = "x@@4";
     const std::string out = expand("<p>@@4 @@1</p>");
     EXPECT_EQ(out.substr(0, 8), "<p>xxxxx");
     EXPECT_EQ(out.substr(out.size() - 14), "x@@4 Maple</p>");
@@ -133,7 +133,7 @@ TEST_F(Lines, SelfReferenceStopsAndTheLineGoesOn) {
 }
 
 TEST_F(Lines, SelfCallingSnippetStops) {
-    st.user_strings[kDollar][7] = "$$7[]";
+    st.site.user_strings[kDollar][7] = "$$7[]";
     EXPECT_EQ(expand("a $$7[] b !!1[x|y]"), "a $$7[] b <a href=\"x\">y</a>");
     EXPECT_EQ(site.reporter.messages,
               std::vector<std::string>{
@@ -142,10 +142,10 @@ TEST_F(Lines, SelfCallingSnippetStops) {
 }
 
 TEST_F(Lines, GrowingSelfReferenceStopsAtTheLineLimit) {
-    st.user_strings[kPercent][3] = std::string(500, 'y') + "%%3";
+    st.site.user_strings[kPercent][3] = std::string(500, 'y') + "%%3";
     const std::string out = expand("%%3");
-    EXPECT_GT(out.size(), kMaxLineLength);
-    EXPECT_LT(out.size(), kMaxLineLength + 600);
+    EXPECT_GT(out.size(), kSixteenBitLimit);
+    EXPECT_LT(out.size(), kSixteenBitLimit + 600);
     EXPECT_EQ(site.reporter.messages,
               std::vector<std::string>{"Macro expansion stopped at %%3: the line has grown "
                                        "longer than 32767 characters"});
@@ -166,12 +166,12 @@ TEST_F(Lines, CallBroughtBackThroughAnotherFamilyIsALoop) {
         {kPercent, "!!swap[%%4|l|n|o|1|2|t]", "%%4"},
     };
     for (const auto& c : loops) {
-        st.user_strings[c.table][4] = c.value;
-        st.warning_given = false;
+        st.site.user_strings[c.table][4] = c.value;
+        st.macros.warning_given = false;
         site.reporter.messages.clear();
         const std::string in = std::string("<p>") + c.marker + " {{x}}</p>";
         const std::string out = expand(in);
-        EXPECT_GT(out.size(), kMaxLineLength) << "definition: " << c.value;
+        EXPECT_GT(out.size(), kSixteenBitLimit) << "definition: " << c.value;
         EXPECT_EQ(out.substr(0, 3), "<p>") << "definition: " << c.value;
         EXPECT_EQ(out.substr(out.size() - 8), " [x]</p>") << "definition: " << c.value;
         EXPECT_EQ(site.reporter.messages,
@@ -185,7 +185,7 @@ TEST_F(Lines, CallBroughtBackThroughAnotherFamilyIsALoop) {
 TEST_F(Lines, StringInASnippetCallOfItselfIsALoop) {
     // The snippet call is written as it stands (its step has run), so the user string comes
     // back inside it.
-    st.user_strings[kAtAt][4] = "!!1[q|@@4]";
+    st.site.user_strings[kAtAt][4] = "!!1[q|@@4]";
     // The loop stops after 1000 rounds more than the 14 characters could hold calls.
     std::string want = "<p>";
     for (int i = 0; i < 1004; ++i) want += "!!1[q|";
@@ -203,7 +203,7 @@ TEST_F(Lines, ManySwapsFromAUserStringFillTheLine) {
     std::string in;
     for (int i = 0; i < 400; ++i) in += "@@5 ";
     const std::string out = expand(in);
-    EXPECT_GT(out.size(), kMaxLineLength);
+    EXPECT_GT(out.size(), kSixteenBitLimit);
     EXPECT_EQ(site.reporter.messages,
               std::vector<std::string>{"Macro expansion stopped at @@5: the line has grown "
                                        "longer than 32767 characters"});

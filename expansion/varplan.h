@@ -26,8 +26,6 @@ struct VarPlan {
 /// Plans of template lines, which every page expands again; cleared by every build.
 struct VarPlans {
     std::unordered_map<std::string, VarPlan> by_line;
-    /// Set while a template line is expanded: only those recur from page to page.
-    bool template_line = false;
     /// The plan of a line that is not kept.
     VarPlan scratch;
 };

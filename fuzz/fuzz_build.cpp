@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lom::Settings settings;
     static const lom::FixedClock clock({2004, 3, 5, 0, 0, 0});
     lom::Build build(fs, reporter, settings, "/config/", clock);
-    build.state().new_year = size % 2 == 1;
+    build.state().options.new_year = size % 2 == 1;
     build.doit();
     return 0;
 }

@@ -23,7 +23,7 @@ Build::Build(FileSystem& fs, Reporter& reporter, const Settings& settings, std::
 }
 
 bool Build::doit() {
-    st_.inputs.clear();
+    st_.site.inputs.clear();
     return lom::doit(st_);
 }
 
@@ -48,30 +48,30 @@ void showdir(RunState& st, std::string_view path) {
     st.env.reporter->pump();
 }
 
-void getthisdir(RunState& st) { st.this_dir = last_component(st.env.fs->current_dir()); }
+void getthisdir(RunState& st) { st.site.this_dir = last_component(st.env.fs->current_dir()); }
 
 void resetrun(RunState& st) {
-    st.primary_dir.clear();
-    st.asp_dir.clear();
-    st.htm_dir.clear();
-    st.style_text.clear();
-    st.asp_dir_set = false;
-    st.htm_dir_set = false;
-    st.warning_given = false;
-    st.page_count = 0;
-    st.page_total = 0;
-    st.template_top_total = 0;
-    st.template_bottom_total = 0;
-    st.pagelist.clear();
-    st.records.clear();
-    st.noindex.clear();
-    st.body_begin.clear();
-    st.body_size.clear();
-    for (auto& table : st.user_strings) {
+    st.site.primary_dir.clear();
+    st.site.asp_dir.clear();
+    st.site.htm_dir.clear();
+    st.site.style_text.clear();
+    st.site.asp_dir_set = false;
+    st.site.htm_dir_set = false;
+    st.macros.warning_given = false;
+    st.site.page_count = 0;
+    st.site.page_total = 0;
+    st.site.template_top_total = 0;
+    st.site.template_bottom_total = 0;
+    st.site.pagelist.clear();
+    st.site.records.clear();
+    st.site.noindex.clear();
+    st.site.body_begin.clear();
+    st.site.body_size.clear();
+    for (auto& table : st.site.user_strings) {
         for (auto& slot : table) slot.clear();
     }
-    st.template_top.clear();
-    st.template_bottom.clear();
+    st.site.template_top.clear();
+    st.site.template_bottom.clear();
     st.blocks.start_build();
 }
 
@@ -80,7 +80,10 @@ namespace {
 /// Removes what killed runs left beside the pages: their temporary files match no pattern
 /// of the program, but they would stay forever.
 void remove_stale_temporaries(RunState& st) {
-    const std::string& dir = st.asp_pass ? st.asp_dir : st.htm_pass ? st.htm_dir : st.primary_dir;
+    const ParsedSite& site = st.site;
+    const std::string& dir = st.pass.asp_pass   ? site.asp_dir
+                             : st.pass.htm_pass ? site.htm_dir
+                                                : site.primary_dir;
     FileSystem& fs = *st.env.fs;
     for (const DirEntry& e : fs.list(dir)) {
         if (!e.is_dir && is_temporary_name(e.name)) fs.remove(dir + e.name);
@@ -90,14 +93,14 @@ void remove_stale_temporaries(RunState& st) {
 /// False when an input exists but could not be read: the pass then writes no page, so that
 /// good pages are not replaced by pages made without that file.
 bool run_pass(RunState& st) {
-    st.pass_failed = 0;
-    st.input_unreadable = false;
+    st.pass.pages_failed = 0;
+    st.pass.input_unreadable = false;
     if (!readtemplate(st)) return false;
-    if (!readpagelist(st) && st.input_unreadable) return false;
+    if (!readpagelist(st) && st.pass.input_unreadable) return false;
     // A parse that stopped leaves the pass without pages, so that writepages writes none;
     // the lists are still made from what it collected.
     parsepagelist(st);
-    if (st.input_unreadable) return false;
+    if (st.pass.input_unreadable) return false;
     remove_stale_temporaries(st);
     writepages(st);
     return true;
@@ -117,36 +120,38 @@ bool dobuild(RunState& st) {
     st.macros.pending_after.clear();
     st.var_plans.by_line.clear();
 
-    st.ext_word = "htm";
+    st.site.ext_word = "htm";
     if (!run_pass(st)) return false;
 
-    if (st.asp_dir_set && !st.cancelled) {
+    if (st.site.asp_dir_set && !st.totals.cancelled) {
         resetrun(st);
-        st.asp_pass = true;
-        st.ext_word = "asp";
+        st.pass.asp_pass = true;
+        st.site.ext_word = "asp";
         st.env.reporter->pass_label("ASP");
         const bool done = run_pass(st);
-        st.asp_pass = false;
+        st.pass.asp_pass = false;
         st.env.reporter->pass_label("");
         if (!done) return false;
     }
-    if (st.htm_dir_set && !st.cancelled) {
+    if (st.site.htm_dir_set && !st.totals.cancelled) {
         // No reset here: every table is refilled by its own reader, and the warning flag and
         // the collected style text carry over from the ASP pass.
-        st.htm_pass = true;
-        st.ext_word = "asp";
+        st.pass.htm_pass = true;
+        st.site.ext_word = "asp";
         st.env.reporter->pass_label("HTM");
         const bool done = run_pass(st);
-        st.htm_pass = false;
+        st.pass.htm_pass = false;
         st.env.reporter->pass_label("");
         if (!done) return false;
     }
 
     // The count is the last pass's, as the status line always showed it, less the pages of
     // that pass that could not be written.
-    std::string status = std::to_string(st.page_index - 1 - st.pass_failed) + " files written";
-    if (st.pages_failed > 0) status += ", " + std::to_string(st.pages_failed) + " failed";
-    if (st.cancelled) {
+    std::string status =
+        std::to_string(st.page.index - 1 - st.pass.pages_failed) + " files written";
+    if (st.totals.pages_failed > 0)
+        status += ", " + std::to_string(st.totals.pages_failed) + " failed";
+    if (st.totals.cancelled) {
         st.env.reporter->status(status + "; cancelled");
         return false;
     }
@@ -157,10 +162,10 @@ bool dobuild(RunState& st) {
 
 bool doit(RunState& st) {
     if (st.env.fs->is_file("_singlehtml.txt")) {
-        st.single_page_mode = true;
+        st.options.single_page_mode = true;
         const bool single_done = dobuild(st);
-        st.single_page_mode = false;
-        if (st.cancelled) return false;
+        st.options.single_page_mode = false;
+        if (st.totals.cancelled) return false;
         return dobuild(st) && single_done;
     }
     return dobuild(st);

@@ -38,7 +38,7 @@ TEST(Build, ThreePassesAndTheCount) {
     EXPECT_EQ(site.file("/site/asp/a.asp"), crlf("asp asp\n<!--BODY HERE-->\n"));
     // The HTM pass keeps the server pages' extension word.
     EXPECT_EQ(site.file("/site/htm/b.htm"), crlf("asp asp\n<!--BODY HERE-->\n"));
-    EXPECT_FALSE(site.st().asp_pass || site.st().htm_pass);
+    EXPECT_FALSE(site.st().pass.asp_pass || site.st().pass.htm_pass);
 }
 
 TEST(Build, NoPageEntries) {
@@ -73,13 +73,13 @@ TEST(Build, Displays) {
 TEST(Build, ThisDirectoryName) {
     TestSite site;
     getthisdir(site.st());
-    EXPECT_EQ(site.st().this_dir, "site");
+    EXPECT_EQ(site.st().site.this_dir, "site");
     MemoryFileSystem root("/");
     CollectingReporter reporter;
     Settings settings;
     Build build(root, reporter, settings, "/config/", testing::test_clock());
     getthisdir(build.state());
-    EXPECT_EQ(build.state().this_dir, "");
+    EXPECT_EQ(build.state().site.this_dir, "");
 }
 
 }  // namespace

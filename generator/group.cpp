@@ -68,19 +68,19 @@ void dogroup(RunState& st) {
         dirs.resize(kMaxGroupDirs);
     }
 
-    st.group_sites = static_cast<int>(dirs.size()) + 1;
-    st.group_site = 1;
-    st.env.reporter->progress({0, 0, st.group_site, st.group_sites});
+    st.totals.group_sites = static_cast<int>(dirs.size()) + 1;
+    st.totals.group_site = 1;
+    st.env.reporter->progress({0, 0, st.totals.group_site, st.totals.group_sites});
     if (fs.is_file("_template.txt") && fs.is_file("_html.txt")) doit(st);
 
     for (const GroupLine& g : dirs) {
-        ++st.group_site;
+        ++st.totals.group_site;
         // A cancel takes effect between members, so that each site is built whole or not.
-        if (st.cancelled || st.env.reporter->cancel_requested()) {
-            st.cancelled = true;
+        if (st.totals.cancelled || st.env.reporter->cancel_requested()) {
+            st.totals.cancelled = true;
             break;
         }
-        st.env.reporter->progress({0, 0, st.group_site, st.group_sites});
+        st.env.reporter->progress({0, 0, st.totals.group_site, st.totals.group_sites});
         if (!fs.change_dir(group_dir(home, g.dir))) {
             showmsg_at(st, g.origin, "Directory " + echo(g.dir) + " not found");
             continue;
@@ -88,7 +88,7 @@ void dogroup(RunState& st) {
         showdir(st, fs.current_dir());
         doit(st);
     }
-    st.group_site = st.group_sites = 0;
+    st.totals.group_site = st.totals.group_sites = 0;
 
     fs.change_dir(home);
     showdir(st, home);

@@ -56,11 +56,11 @@ std::string echo(std::string_view text) {
 }
 
 void expect_input(RunState& st, std::string_view path) {
-    st.inputs.insert(normal_path(st.env.fs->current_dir(), path));
+    st.site.inputs.insert(normal_path(st.env.fs->current_dir(), path));
 }
 
 bool is_input(const RunState& st, std::string_view path) {
-    return st.inputs.count(normal_path(st.env.fs->current_dir(), path)) > 0;
+    return st.site.inputs.count(normal_path(st.env.fs->current_dir(), path)) > 0;
 }
 
 InputRead read_input(RunState& st, const std::string& path, std::string& out,
@@ -79,7 +79,7 @@ InputRead read_input(RunState& st, const std::string& path, std::string& out,
     } else {
         showmsg(st, text);
     }
-    st.input_unreadable = true;
+    st.pass.input_unreadable = true;
     return InputRead::kUnreadable;
 }
 

@@ -7,6 +7,7 @@
 #include "base/filesystem.h"
 #include "base/paths.h"
 #include "base/text.h"
+#include "expansion/expandline.h"
 #include "generator/build.h"
 #include "generator/inputs.h"
 #include "generator/runstate.h"
@@ -31,7 +32,7 @@ void add_line(std::string& out, std::string_view text) {
 /// Row 1 for the site map's first line; with no page entries that row is the start page,
 /// which a parse stopped before its end has not yet put in place.
 PageRecord first_row(const RunState& st) {
-    if (st.records.size() > 1) return st.records[1];
+    if (st.site.records.size() > 1) return st.site.records[1];
     PageRecord start;
     const FileSystem& fs = *st.env.fs;
     start.file = fs.is_file("index.html")  ? "index.html"
@@ -41,14 +42,14 @@ PageRecord first_row(const RunState& st) {
     return start;
 }
 
-bool listed(const RunState& st, int row) {
+bool listed(const ParsedSite& site, int row) {
     auto r = static_cast<std::size_t>(row);
-    return r < st.noindex.size() ? st.noindex[r] == 0 : true;
+    return r < site.noindex.size() ? site.noindex[r] == 0 : true;
 }
 
 /// Rows 1 to the page count that the last parse filled.
-int last_row(const RunState& st) {
-    return std::min(st.page_count, static_cast<int>(st.records.size()) - 1);
+int last_row(const ParsedSite& site) {
+    return std::min(site.page_count, static_cast<int>(site.records.size()) - 1);
 }
 
 void write_file(RunState& st, const std::string& name, const std::string& bytes) {
@@ -77,37 +78,37 @@ void add_sitemap_lines(RunState& st, const std::string& path, std::string_view p
 }  // namespace
 
 void writetoc(RunState& st) {
-    const int last = last_row(st);
+    const int last = last_row(st.site);
     std::string toc;
-    if (!st.style_text.empty()) {
-        add_line(toc, st.style_text);
+    if (!st.site.style_text.empty()) {
+        add_line(toc, st.site.style_text);
         add_line(toc, kRule);
     }
     for (int k = 1; k <= last; ++k) {
-        const PageRecord& r = st.record(k);
+        const PageRecord& r = st.site.record(k);
         add_line(toc, "??1[" + name_without_extension(r.file) + "|" + r.title + "]");
     }
     add_line(toc, kRule);
     for (int k = 1; k <= last; ++k) {
-        const PageRecord& r = st.record(k);
+        const PageRecord& r = st.site.record(k);
         add_line(toc, "!!9[" + name_without_extension(r.file) + "|" + r.title + "]");
     }
     add_line(toc, kRule);
     for (int k = 1; k <= last; ++k) {
-        const PageRecord& r = st.record(k);
+        const PageRecord& r = st.site.record(k);
         add_line(toc, "<LI><A HREF=\"" + r.file + "\">" + r.title + "</A></LI>");
     }
     add_line(toc, kRule);
     add_line(toc, "<FORM name=\"selectone\">" + std::string(kSelectOnChange) +
                       "<OPTION value=\"\">Choose one ...");
     for (int k = 1; k <= last; ++k) {
-        const PageRecord& r = st.record(k);
+        const PageRecord& r = st.site.record(k);
         add_line(toc, "<option value=\"" + r.file + "\">" + r.title);
     }
     add_line(toc, "</SELECT></FORM>");
     add_line(toc, kRule);
     for (int k = 1; k <= last; ++k) {
-        const PageRecord& r = st.record(k);
+        const PageRecord& r = st.site.record(k);
         add_line(toc, "<A HREF=\"" + r.file + "\">" + r.title + "</A>");
     }
     write_file(st, "_toc.txt", toc);
@@ -117,34 +118,34 @@ void writetoc(RunState& st) {
     add_line(map, first.file + "\">" + first.title + "</A></LI>");
     add_line(map, "<ul class=\"sub\">");
     for (int k = 2; k <= last; ++k) {
-        if (!listed(st, k)) continue;
-        const PageRecord& r = st.record(k);
+        if (!listed(st.site, k)) continue;
+        const PageRecord& r = st.site.record(k);
         add_line(map, r.file + "\">" + r.title + "</A></LI>");
     }
     add_line(map, "</ul>");
     write_file(st, "_sitemap.txt", map);
 }
 
-void dropdown(RunState& st) {
-    st.write_line(
+void dropdown(const ParsedSite& site, const CurrentPage& page, PassState& pass) {
+    pass.write_line(
         "<table cellspacing=0 cellpadding=0 border=0><tr><FORM "
         "name=\"selectone\"><td>" +
         std::string(kSelectOnChange));
-    const int last = last_row(st);
+    const int last = last_row(site);
     for (int k = 1; k <= last; ++k) {
-        const PageRecord& r = st.record(k);
-        const char* selected = r.file == st.output_name ? " selected" : "";
-        st.write_line("<option value=\"" + r.file + "\"" + selected + ">" + r.title);
+        const PageRecord& r = site.record(k);
+        const char* selected = r.file == page.output_name ? " selected" : "";
+        pass.write_line("<option value=\"" + r.file + "\"" + selected + ">" + r.title);
     }
-    st.write_line("</SELECT></td></FORM></tr></table>");
+    pass.write_line("</SELECT></td></FORM></tr></table>");
 }
 
-void tochere(RunState& st) {
-    const int last = last_row(st);
+void tochere(const ParsedSite& site, PassState& pass) {
+    const int last = last_row(site);
     for (int k = 2; k <= last; ++k) {
-        if (!listed(st, k)) continue;
-        const PageRecord& r = st.record(k);
-        st.write_line("<li> <a href=\"" + r.file + "\">" + r.title + "</a>");
+        if (!listed(site, k)) continue;
+        const PageRecord& r = site.record(k);
+        pass.write_line("<li> <a href=\"" + r.file + "\">" + r.title + "</a>");
     }
 }
 
@@ -164,9 +165,22 @@ void sitemaphere(RunState& st) {
             add_sitemap_lines(st, native_path(d) + kSep + "_sitemap.txt", d + "/", t);
         }
     }
-    st.write_line("<ul class=\"sitemap\">");
-    st.write_line(t);
-    st.write_line("</ul>");
+    st.pass.write_line("<ul class=\"sitemap\">");
+    st.pass.write_line(t);
+    st.pass.write_line("</ul>");
+}
+
+void write_list(RunState& st, ListHere list) {
+    switch (list) {
+        case ListHere::kNone:
+            break;
+        case ListHere::kToc:
+            tochere(st.site, st.pass);
+            break;
+        case ListHere::kSitemap:
+            sitemaphere(st);
+            break;
+    }
 }
 
 }  // namespace lom

@@ -3,15 +3,21 @@
 
 namespace lom {
 
+struct CurrentPage;
+struct ParsedSite;
+struct PassState;
 struct RunState;
+enum class ListHere;
 
 /// Writes "_toc.txt" and "_sitemap.txt" from the last parse.
 void writetoc(RunState& st);
-/// Writes the navigation dropdown into the open page file.
-void dropdown(RunState& st);
+/// Writes the navigation dropdown, the current page selected, into the open page file.
+void dropdown(const ParsedSite& site, const CurrentPage& page, PassState& pass);
 /// Writes the page list (entries 2 on, without noindex ones) into the open page file.
-void tochere(RunState& st);
+void tochere(const ParsedSite& site, PassState& pass);
 /// Writes the combined site map of this site and its group into the open page file.
 void sitemaphere(RunState& st);
+/// Writes the list a line stood for (none for kNone) into the open page file.
+void write_list(RunState& st, ListHere list);
 
 }  // namespace lom

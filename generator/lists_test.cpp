@@ -93,14 +93,14 @@ TEST(Lists, TocHereInABodyLine) {
 TEST(Lists, StyleTextHeadsTheToc) {
     TestSite site;
     RunState& st = site.st();
-    st.records.resize(3);
-    st.records[1].file = "a.htm";
-    st.records[1].title = "A";
-    st.records[2].file = "index.htm";
-    st.records[2].title = "Return to Start";
-    st.noindex = {0, 0, 0};
-    st.page_count = 1;
-    st.style_text = crlf("<style>\n.x {}\n</style>\n");
+    st.site.records.resize(3);
+    st.site.records[1].file = "a.htm";
+    st.site.records[1].title = "A";
+    st.site.records[2].file = "index.htm";
+    st.site.records[2].title = "Return to Start";
+    st.site.noindex = {0, 0, 0};
+    st.site.page_count = 1;
+    st.site.style_text = crlf("<style>\n.x {}\n</style>\n");
     writetoc(st);
     EXPECT_EQ(site.file("/site/_toc.txt"),
               crlf("<style>\n.x {}\n</style>\n\n====================\n??1[a|A]\n"

@@ -17,13 +17,13 @@ std::string fixbreaks(std::string_view value) {
     return out;
 }
 
-std::string titlestrings(const RunState& st, std::string_view title) {
+std::string titlestrings(const ParsedSite& site, std::string_view title) {
     std::string out(title);
     if (out.find("@@") == std::string::npos) return out;
     char marker[] = "@@0";
     for (char n = '1'; n <= '9'; ++n) {
         marker[2] = n;
-        replace_all(out, marker, st.user_strings[kAtAt][static_cast<std::size_t>(n - '0')]);
+        replace_all(out, marker, site.user_strings[kAtAt][static_cast<std::size_t>(n - '0')]);
     }
     return out;
 }
@@ -53,7 +53,7 @@ class PageListReader {
                 origin.line = in.line_number();
             }
             if (is_new_year(line)) {
-                if (!st_.new_year) {
+                if (!st_.options.new_year) {
                     while (in.next(line) && !is_new_year(line)) {
                     }
                 }
@@ -71,18 +71,19 @@ class PageListReader {
             if (line.compare(0, 2, "++") != 0) {
                 if (!count_line(origin)) return Read::kStop;
                 if (line.find("<kq") == std::string_view::npos) {
-                    st_.pagelist.push_back({line, origin, false});
+                    st_.site.pagelist.push_back({line, origin, false});
                     continue;
                 }
                 // The block scanner reads on through the file and leaves the block in the
                 // current line.
-                st_.line.assign(line);
-                st_.line_verbatim = false;
-                st_.origin = origin;
+                st_.pass.line.assign(line);
+                st_.pass.line_verbatim = false;
+                st_.pass.origin = origin;
                 scanblocks(st_, in);
-                st_.origin = {};
-                st_.pagelist.push_back({keep(std::move(st_.line)), origin, st_.line_verbatim});
-                st_.line_verbatim = false;
+                st_.pass.origin = {};
+                st_.site.pagelist.push_back(
+                    {keep(std::move(st_.pass.line)), origin, st_.pass.line_verbatim});
+                st_.pass.line_verbatim = false;
                 continue;
             }
             std::string inc = native_path(line.substr(2));
@@ -97,14 +98,16 @@ class PageListReader {
                 case InputRead::kUnreadable:
                     return Read::kStop;
             }
-            const std::string& kept = st_.line_texts.emplace_back(std::move(bytes));
+            const std::string& kept = st_.site.line_texts.emplace_back(std::move(bytes));
             if (read_include(inc, kept, mark) == Read::kStop) return Read::kStop;
         }
         return Read::kGoOn;
     }
 
   private:
-    std::string_view keep(std::string text) { return st_.line_texts.emplace_back(std::move(text)); }
+    std::string_view keep(std::string text) {
+        return st_.site.line_texts.emplace_back(std::move(text));
+    }
 
     /// Reads past a skip section; the current line is then the one after "@@start" (or the
     /// "@@start" line itself when it is the file's last). False at the end of the file.
@@ -120,7 +123,7 @@ class PageListReader {
     }
 
     bool count_line(const Origin& origin) {
-        if (static_cast<int>(st_.pagelist.size()) >= kMaxPageListLines) {
+        if (st_.site.pagelist.size() >= kSixteenBitLimit) {
             showmsg_at(st_, origin,
                        "More than 32767 lines in the page list exceeds current program limit!");
             return false;
@@ -139,7 +142,7 @@ class PageListReader {
                 origin.line = in.line_number();
             }
             if (is_new_year(line)) {
-                if (st_.new_year) {
+                if (st_.options.new_year) {
                     line = {};
                 } else {
                     bool closed = false;
@@ -160,18 +163,18 @@ class PageListReader {
             std::string_view stored = line;
             if (line.find("<kq") != std::string_view::npos) {
                 if (line.find("<kqtab") != std::string_view::npos) {
-                    st_.line.assign(line);
-                    st_.origin = origin;
+                    st_.pass.line.assign(line);
+                    st_.pass.origin = origin;
                     kqtabtable2(st_, in);
-                    st_.origin = {};
-                    stored = keep(std::string(mark) + st_.line);
-                    st_.pagelist.push_back({stored, origin, false});
+                    st_.pass.origin = {};
+                    stored = keep(std::string(mark) + st_.pass.line);
+                    st_.site.pagelist.push_back({stored, origin, false});
                     continue;
                 }
                 showmsg_at(st_, origin, "You can't do <kq... stuff inside ++ files -- sorry!");
             }
             if (!mark.empty()) stored = keep(std::string(mark) + std::string(line));
-            st_.pagelist.push_back({stored, origin, false});
+            st_.site.pagelist.push_back({stored, origin, false});
         }
         return Read::kGoOn;
     }
@@ -182,15 +185,15 @@ class PageListReader {
 }  // namespace
 
 bool readpagelist(RunState& st) {
-    st.pagelist.clear();
-    st.line_texts.clear();
-    st.input_file = "_html.txt";
+    st.site.pagelist.clear();
+    st.site.line_texts.clear();
+    st.pass.input_file = "_html.txt";
     std::string bytes;
-    switch (read_input(st, st.input_file, bytes)) {
+    switch (read_input(st, st.pass.input_file, bytes)) {
         case InputRead::kRead:
             break;
         case InputRead::kMissing:
-            showmsg(st, "Oops! " + st.input_file + " doesn't exist!");
+            showmsg(st, "Oops! " + st.pass.input_file + " doesn't exist!");
             [[fallthrough]];
         case InputRead::kUnreadable:
             return false;
@@ -201,11 +204,11 @@ bool readpagelist(RunState& st) {
     for (std::size_t p = bytes.find('\n'); p != std::string::npos; p = bytes.find('\n', p + 1)) {
         ++lines;
     }
-    st.pagelist.reserve(lines);
-    const std::string& text = st.line_texts.emplace_back(std::move(bytes));
+    st.site.pagelist.reserve(lines);
+    const std::string& text = st.site.line_texts.emplace_back(std::move(bytes));
     PageListReader reader(st);
-    if (reader.read_main(st.input_file, text) == Read::kStop) {
-        st.pagelist.clear();
+    if (reader.read_main(st.pass.input_file, text) == Read::kStop) {
+        st.site.pagelist.clear();
         return false;
     }
     return true;
@@ -261,13 +264,9 @@ constexpr Directive kDirectives[] = {
     {"@VAR2 =", Directive::kVar2, PageStyle::kTemplate},
 };
 
-bool ends_with(std::string_view s, std::string_view suffix) {
-    return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
 bool parser_known_extension(std::string_view line) {
     for (std::string_view ext : {".asp", ".html", ".htm", ".ram", ".asf", ".xml", ".txt"}) {
-        if (ends_with(line, ext)) return true;
+        if (line.ends_with(ext)) return true;
     }
     return false;
 }
@@ -282,15 +281,15 @@ bool apply_directives(RunState& st, std::string_view line, PageRecord& row, std:
         bool empties = true;
         switch (d.kind) {
             case Directive::kRoot:
-                st.root_value = value;
+                st.site.root_value = value;
                 empties = false;
                 break;
             case Directive::kTitle:
-                row.title = titlestrings(st, value);
+                row.title = titlestrings(st.site, value);
                 empties = false;
                 break;
             case Directive::kNoindex:
-                st.noindex[row_index] = 1;
+                st.site.noindex[row_index] = 1;
                 break;
             case Directive::kStyle:
                 row.style = d.style;
@@ -349,25 +348,25 @@ bool set_directory(RunState& st, std::string_view line, const Origin& origin, st
 }  // namespace
 
 bool parsepagelist(RunState& st) {
-    st.page_index = 0;
-    st.page_count = 0;
-    st.page_total = 0;
-    st.line_index = 0;
-    const std::string_view ext = st.asp_pass ? ".asp" : ".htm";
+    st.page.index = 0;
+    st.site.page_count = 0;
+    st.site.page_total = 0;
+    st.pass.line_index = 0;
+    const std::string_view ext = st.pass.asp_pass ? ".asp" : ".htm";
 
-    st.records.clear();
-    st.records.emplace_back();
-    st.noindex.assign(1, 0);
-    st.body_begin.assign(1, 0);
-    st.body_size.assign(1, 0);
+    st.site.records.clear();
+    st.site.records.emplace_back();
+    st.site.noindex.assign(1, 0);
+    st.site.body_begin.assign(1, 0);
+    st.site.body_size.assign(1, 0);
 
     // The lines stay where they are: a page body is a range of the array, and a directive's
     // line is emptied in place.
-    for (std::size_t i = 0; i < st.pagelist.size(); ++i) {
-        PageLine& stored = st.pagelist[i];
+    for (std::size_t i = 0; i < st.site.pagelist.size(); ++i) {
+        PageLine& stored = st.site.pagelist[i];
         const std::string_view line = stored.text;
         const Origin origin = stored.origin;
-        ++st.line_index;
+        ++st.pass.line_index;
 
         // Finished markup of a block is no definition, directive or page entry.
         bool definition = stored.verbatim;
@@ -376,47 +375,49 @@ bool parsepagelist(RunState& st) {
                 if (line.compare(0, 2, kTableMarkers[t]) != 0) continue;
                 std::size_t slot =
                     (line[2] >= '0' && line[2] <= '9') ? std::size_t(line[2] - '0') : 0;
-                st.user_strings[t][slot] = fixbreaks(from_pos(line, 7));
+                st.site.user_strings[t][slot] = fixbreaks(from_pos(line, 7));
                 definition = true;
                 break;
             }
         }
         if (!definition && !line.empty() && line[0] == '@') {
             if (starts_with_ci(line, "@DIR1 =")) {
-                if (!set_directory(st, line, origin, 9, false, st.primary_dir, nullptr))
+                if (!set_directory(st, line, origin, 9, false, st.site.primary_dir, nullptr))
                     return false;
             } else if (starts_with_ci(line, "@ASP =")) {
-                if (!set_directory(st, line, origin, 8, true, st.asp_dir, &st.asp_dir_set)) {
+                if (!set_directory(st, line, origin, 8, true, st.site.asp_dir,
+                                   &st.site.asp_dir_set)) {
                     return false;
                 }
             } else if (starts_with_ci(line, "@HTM =")) {
-                if (!set_directory(st, line, origin, 8, true, st.htm_dir, &st.htm_dir_set)) {
+                if (!set_directory(st, line, origin, 8, true, st.site.htm_dir,
+                                   &st.site.htm_dir_set)) {
                     return false;
                 }
             } else if (starts_with_ci(line, "@FILE =")) {
-                if (st.page_count >= kMaxPages) {
+                if (st.site.page_count >= kMaxPages) {
                     showmsg_at(st, origin, "More than 999 pages exceeds current program limit!");
                     return false;
                 }
-                ++st.page_count;
+                ++st.site.page_count;
                 PageRecord row;
                 row.file = std::string(trim(from_pos(line, 9)));
                 if (!parser_known_extension(line)) row.file += ext;
-                st.records.push_back(std::move(row));
-                st.noindex.push_back(0);
-                st.body_size.back() = static_cast<std::uint32_t>(st.line_index - 1);
-                st.body_begin.push_back(static_cast<std::uint32_t>(i));
-                st.body_size.push_back(0);
-                ++st.page_index;
-                st.line_index = 1;
+                st.site.records.push_back(std::move(row));
+                st.site.noindex.push_back(0);
+                st.site.body_size.back() = static_cast<std::uint32_t>(st.pass.line_index - 1);
+                st.site.body_begin.push_back(static_cast<std::uint32_t>(i));
+                st.site.body_size.push_back(0);
+                ++st.page.index;
+                st.pass.line_index = 1;
             }
         }
         if (!stored.verbatim &&
-            apply_directives(st, line, st.records.back(), st.records.size() - 1)) {
+            apply_directives(st, line, st.site.records.back(), st.site.records.size() - 1)) {
             stored.text = {};
         }
 
-        if (st.line_index >= kMaxBodySlots) {
+        if (st.pass.line_index >= kMaxBodySlots) {
             showmsg_at(st, origin,
                        "More than 5000 lines on a single output file exceeds current program "
                        "limit!");
@@ -424,9 +425,9 @@ bool parsepagelist(RunState& st) {
         }
     }
 
-    st.body_size.back() = static_cast<std::uint32_t>(st.line_index);
-    ++st.line_index;
-    st.page_total = st.page_index;
+    st.site.body_size.back() = static_cast<std::uint32_t>(st.pass.line_index);
+    ++st.pass.line_index;
+    st.site.page_total = st.page.index;
 
     FileSystem& fs = *st.env.fs;
     std::string start = fs.is_file("index.html")  ? "index.html"
@@ -435,10 +436,10 @@ bool parsepagelist(RunState& st) {
     PageRecord end_row;
     end_row.file = start;
     end_row.title = "Return to Start";
-    st.records.push_back(std::move(end_row));
-    st.noindex.push_back(0);
-    st.records[0].file = start;
-    st.records[0].title = "Return to Start";
+    st.site.records.push_back(std::move(end_row));
+    st.site.noindex.push_back(0);
+    st.site.records[0].file = start;
+    st.site.records[0].title = "Return to Start";
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 namespace lom {
 
+struct ParsedSite;
 struct RunState;
 
 /// Reads "_html.txt" and its "++" files into the page-list line array; false when reading
@@ -19,9 +20,8 @@ bool parsepagelist(RunState& st);
 /// "<>" becomes CR LF, then "~~" becomes "<>".
 std::string fixbreaks(std::string_view value);
 /// Puts the "@@" table's slots 1 to 9 in for "@@1" to "@@9".
-std::string titlestrings(const RunState& st, std::string_view title);
+std::string titlestrings(const ParsedSite& site, std::string_view title);
 
-constexpr int kMaxPageListLines = 32767;
 constexpr int kMaxPages = 999;
 constexpr int kMaxBodySlots = 5000;
 

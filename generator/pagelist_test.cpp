@@ -18,9 +18,9 @@ struct Parsed {
     explicit Parsed(std::string_view page_list, bool new_year = false) {
         site.add("_html.txt", page_list);
         site.add("_template.txt", "<!--BODY HERE-->\n");
-        site.st().new_year = new_year;
+        site.st().options.new_year = new_year;
         readpagelist(site.st());
-        for (const PageLine& l : st().pagelist) read_lines.emplace_back(l.text);
+        for (const PageLine& l : st().site.pagelist) read_lines.emplace_back(l.text);
         parsepagelist(site.st());
     }
     RunState& st() { return site.st(); }
@@ -28,7 +28,7 @@ struct Parsed {
     std::vector<std::string> body(int page) {
         std::vector<std::string> out;
         for (int slot = 1;; ++slot) {
-            out.emplace_back(st().body_slot(page, slot).text);
+            out.emplace_back(st().site.body_slot(page, slot).text);
             if (out.back() == kEndMarker) return out;
         }
     }
@@ -66,11 +66,11 @@ TEST(PageList, DefinitionsByCharacterPosition) {
     };
     for (const Case& c : cases) {
         Parsed p(std::string(c.line) + "\n");
-        EXPECT_EQ(p.st().user_strings[c.table][c.slot], c.want) << c.line;
+        EXPECT_EQ(p.st().site.user_strings[c.table][c.slot], c.want) << c.line;
         EXPECT_EQ(p.body(0), (Lines{std::string(c.line), std::string(kEndMarker)})) << c.line;
     }
     Parsed none("@@1= Home\n");
-    EXPECT_EQ(none.st().user_strings[kAtAt][1], "");
+    EXPECT_EQ(none.st().site.user_strings[kAtAt][1], "");
 }
 
 TEST(PageList, TheLastDefinitionWinsAndTitlesSeeAllOfThem) {
@@ -79,19 +79,19 @@ TEST(PageList, TheLastDefinitionWinsAndTitlesSeeAllOfThem) {
         "@FILE = a\n"
         "@TITLE = Welcome to @@1 and @@2\n"
         "@@1 = Maple\n");
-    EXPECT_EQ(p.st().user_strings[kAtAt][1], "Maple");
+    EXPECT_EQ(p.st().site.user_strings[kAtAt][1], "Maple");
     // The title column is made while parsing, before the later definition.
-    EXPECT_EQ(p.st().record(1).title, "Welcome to Oak and ");
-    EXPECT_EQ(titlestrings(p.st(), "Welcome to @@1"), "Welcome to Maple");
+    EXPECT_EQ(p.st().site.record(1).title, "Welcome to Oak and ");
+    EXPECT_EQ(titlestrings(p.st().site, "Welcome to @@1"), "Welcome to Maple");
 }
 
 TEST(PageList, TitlestringsPutsEachSlotInOnce) {
     Parsed p("@@3 = x@@3\n@@1 = @@2\n@@2 = two\n");
-    EXPECT_EQ(titlestrings(p.st(), "a @@3 b"), "a x@@3 b");
-    EXPECT_EQ(titlestrings(p.st(), "@@1"), "two");
+    EXPECT_EQ(titlestrings(p.st().site, "a @@3 b"), "a x@@3 b");
+    EXPECT_EQ(titlestrings(p.st().site, "@@1"), "two");
     // What slot 1 puts in is seen by slot 2.
-    EXPECT_EQ(titlestrings(p.st(), "@@2@@1"), "twotwo");
-    EXPECT_EQ(titlestrings(p.st(), "@@0 @@10"), "@@0 two0");
+    EXPECT_EQ(titlestrings(p.st().site, "@@2@@1"), "twotwo");
+    EXPECT_EQ(titlestrings(p.st().site, "@@0 @@10"), "@@0 two0");
 }
 
 TEST(PageList, FileNamesAndTheStartPage) {
@@ -100,16 +100,16 @@ TEST(PageList, FileNamesAndTheStartPage) {
         "@FILE =  keep.html \n@TITLE = Keep\n"
         "@FILE = about.HTM\n@TITLE = Case\n"
         "@FILE = movie.asf\n@TITLE = Movie\n");
-    ASSERT_EQ(p.st().page_count, 4);
-    ASSERT_EQ(p.st().page_total, 4);
-    EXPECT_EQ(p.st().record(1).file, "about.htm");
-    EXPECT_EQ(p.st().record(2).file, "keep.html.htm");
-    EXPECT_EQ(p.st().record(3).file, "about.HTM.htm");
-    EXPECT_EQ(p.st().record(4).file, "movie.asf");
-    EXPECT_EQ(p.st().record(0).file, "index.htm");
-    EXPECT_EQ(p.st().record(0).title, "Return to Start");
-    EXPECT_EQ(p.st().record(5).file, "index.htm");
-    EXPECT_EQ(p.st().record(5).title, "Return to Start");
+    ASSERT_EQ(p.st().site.page_count, 4);
+    ASSERT_EQ(p.st().site.page_total, 4);
+    EXPECT_EQ(p.st().site.record(1).file, "about.htm");
+    EXPECT_EQ(p.st().site.record(2).file, "keep.html.htm");
+    EXPECT_EQ(p.st().site.record(3).file, "about.HTM.htm");
+    EXPECT_EQ(p.st().site.record(4).file, "movie.asf");
+    EXPECT_EQ(p.st().site.record(0).file, "index.htm");
+    EXPECT_EQ(p.st().site.record(0).title, "Return to Start");
+    EXPECT_EQ(p.st().site.record(5).file, "index.htm");
+    EXPECT_EQ(p.st().site.record(5).title, "Return to Start");
 }
 
 TEST(PageList, StartFilePrefersHtmlThenAsp) {
@@ -118,20 +118,20 @@ TEST(PageList, StartFilePrefersHtmlThenAsp) {
     site.add("index.asp", "");
     readpagelist(site.st());
     parsepagelist(site.st());
-    EXPECT_EQ(site.st().record(2).file, "index.asp");
+    EXPECT_EQ(site.st().site.record(2).file, "index.asp");
     site.add("index.html", "");
     readpagelist(site.st());
     parsepagelist(site.st());
-    EXPECT_EQ(site.st().record(0).file, "index.html");
+    EXPECT_EQ(site.st().site.record(0).file, "index.html");
 }
 
 TEST(PageList, AspPassAddsAsp) {
     TestSite site;
     site.add("_html.txt", "@FILE = about\n@TITLE = About\n");
-    site.st().asp_pass = true;
+    site.st().pass.asp_pass = true;
     readpagelist(site.st());
     parsepagelist(site.st());
-    EXPECT_EQ(site.st().record(1).file, "about.asp");
+    EXPECT_EQ(site.st().site.record(1).file, "about.asp");
 }
 
 TEST(PageList, DirectivesFillTheRecordAndEmptyTheirLines) {
@@ -148,10 +148,10 @@ TEST(PageList, DirectivesFillTheRecordAndEmptyTheirLines) {
         "@VAR2 = ~~\n"
         "@TIGHTPRINT extra\n"
         "body\n");
-    const PageRecord& r = p.st().record(1);
-    EXPECT_EQ(p.st().root_value, "http://x");
+    const PageRecord& r = p.st().site.record(1);
+    EXPECT_EQ(p.st().site.root_value, "http://x");
     EXPECT_EQ(r.title, "The title");
-    EXPECT_TRUE(p.st().noindex[1]);
+    EXPECT_TRUE(p.st().site.noindex[1]);
     EXPECT_EQ(r.keywords, "k1, k2");
     EXPECT_EQ(r.description, "About a");
     EXPECT_EQ(r.id, "main");
@@ -182,21 +182,21 @@ TEST(PageList, StyleDirectives) {
     };
     for (const Case& c : cases) {
         Parsed p("@FILE = a\n@TITLE = A\n@NAKED\n" + std::string(c.line) + "\n");
-        EXPECT_EQ(p.st().record(1).style, c.style) << c.line;
-        EXPECT_EQ(p.st().record(1).redirect_target, c.target) << c.line;
+        EXPECT_EQ(p.st().site.record(1).style, c.style) << c.line;
+        EXPECT_EQ(p.st().site.record(1).redirect_target, c.target) << c.line;
     }
 }
 
 TEST(PageList, CrossSetsTheListedTitleOnly) {
     Parsed p("@@1 = X\n@FILE = a\n@TITLE = Own @@1\n@CROSS = Listed @@1\n");
-    EXPECT_EQ(p.st().record(1).title, "Listed @@1");
+    EXPECT_EQ(p.st().site.record(1).title, "Listed @@1");
     EXPECT_EQ(p.body(1)[1], "@TITLE = Own @@1");
 }
 
 TEST(PageList, HeadDirectivesActOnRowZero) {
     Parsed p("@VAR1 = head\n@FILE = a\n@TITLE = A\n");
-    EXPECT_EQ(p.st().record(0).var1, "head");
-    EXPECT_EQ(p.st().record(0).file, "index.htm");
+    EXPECT_EQ(p.st().site.record(0).var1, "head");
+    EXPECT_EQ(p.st().site.record(0).file, "index.htm");
 }
 
 TEST(PageList, CommentsSkipSectionsAndNewYearSections) {
@@ -212,7 +212,7 @@ TEST(PageList, CommentsSkipSectionsAndNewYearSections) {
         "@@eoy\n"
         "z\n");
     EXPECT_EQ(p.lines(), (Lines{"a", "after start", "", "z"}));
-    EXPECT_EQ(p.st().page_count, 0);
+    EXPECT_EQ(p.st().site.page_count, 0);
 
     Parsed on("@@EOY\na\nb\n@@EOY\nz\n", true);
     EXPECT_EQ(on.lines(), (Lines{"", "a", "b", "", "z"}));
@@ -225,7 +225,7 @@ TEST(PageList, MissingStartEndsReadingWithNoPages) {
     Parsed p("@FILE = a\n@TITLE = A\n@@stop\nx\n");
     EXPECT_EQ(p.site.reporter.messages, (Lines{"_html.txt:3: Missing @@start"}));
     EXPECT_TRUE(p.lines().empty());
-    EXPECT_EQ(p.st().page_total, 0);
+    EXPECT_EQ(p.st().site.page_total, 0);
 }
 
 TEST(PageList, IncludeFilesWithMarks) {
@@ -235,10 +235,10 @@ TEST(PageList, IncludeFilesWithMarks) {
     site.add("more.txt", "y\n@@EOY\nsection\n@@EOY\nz\n@@stop\nq\n@@start\nw\n");
     readpagelist(site.st());
     Lines got;
-    for (const PageLine& l : site.st().pagelist) got.emplace_back(l.text);
+    for (const PageLine& l : site.st().site.pagelist) got.emplace_back(l.text);
     EXPECT_EQ(got, (Lines{"a", "ASP:x", "ASP:++nested.txt", "y", "z", "w", "b"}));
-    EXPECT_EQ(*site.st().pagelist[1].origin.file, "extra.txt");
-    EXPECT_EQ(site.st().pagelist[1].origin.line, 1);
+    EXPECT_EQ(*site.st().site.pagelist[1].origin.file, "extra.txt");
+    EXPECT_EQ(site.st().site.pagelist[1].origin.line, 1);
     EXPECT_TRUE(site.reporter.messages.empty());
 }
 
@@ -257,10 +257,10 @@ TEST(PageList, NewYearSectionsInIncludeFiles) {
         TestSite site;
         site.add("_html.txt", "++inc.txt\n");
         site.add("inc.txt", c.include);
-        site.st().new_year = c.new_year;
+        site.st().options.new_year = c.new_year;
         readpagelist(site.st());
         Lines got;
-        for (const PageLine& l : site.st().pagelist) got.emplace_back(l.text);
+        for (const PageLine& l : site.st().site.pagelist) got.emplace_back(l.text);
         EXPECT_EQ(got, c.want) << c.include;
     }
 }
@@ -268,7 +268,7 @@ TEST(PageList, NewYearSectionsInIncludeFiles) {
 TEST(PageList, MissingIncludeAbortsReading) {
     Parsed p("@FILE = a\n@TITLE = A\n++nothere.txt\n");
     EXPECT_EQ(p.site.reporter.messages, (Lines{"_html.txt:3: File nothere.txt not found... aborting"}));
-    EXPECT_EQ(p.st().page_total, 0);
+    EXPECT_EQ(p.st().site.page_total, 0);
 }
 
 TEST(PageList, BlockTagsInIncludeFilesAreRefused) {
@@ -278,33 +278,33 @@ TEST(PageList, BlockTagsInIncludeFilesAreRefused) {
     readpagelist(site.st());
     EXPECT_EQ(site.reporter.messages,
               (Lines{"inc.txt:1: You can't do <kq... stuff inside ++ files -- sorry!"}));
-    ASSERT_EQ(site.st().pagelist.size(), 1u);
-    EXPECT_EQ(site.st().pagelist[0].text, "<kqquiz1>");
+    ASSERT_EQ(site.st().site.pagelist.size(), 1u);
+    EXPECT_EQ(site.st().site.pagelist[0].text, "<kqquiz1>");
 }
 
 TEST(PageList, OutputDirectories) {
     Parsed p("@ASP = out\n@HTM = \\htm\\sub\n@FILE = a\n@TITLE = A\n");
-    EXPECT_TRUE(p.st().asp_dir_set);
-    EXPECT_EQ(p.st().asp_dir, "out/");
+    EXPECT_TRUE(p.st().site.asp_dir_set);
+    EXPECT_EQ(p.st().site.asp_dir, "out/");
     EXPECT_TRUE(p.site.fs.is_dir("/site/out"));
     // Only the last level is created.
-    EXPECT_FALSE(p.st().htm_dir_set);
+    EXPECT_FALSE(p.st().site.htm_dir_set);
     EXPECT_EQ(p.site.reporter.messages, (Lines{"_html.txt:2: Illegal path: /htm/sub/"}));
-    EXPECT_EQ(p.st().page_total, 0);
+    EXPECT_EQ(p.st().site.page_total, 0);
 }
 
 TEST(PageList, PrimaryDirectoryMustExist) {
     Parsed p("@DIR1 = web\n@FILE = a\n@TITLE = A\n");
     EXPECT_EQ(p.site.reporter.messages, (Lines{"_html.txt:1: Illegal path: web/"}));
-    EXPECT_EQ(p.st().page_total, 0);
+    EXPECT_EQ(p.st().site.page_total, 0);
 
     TestSite site;
     site.fs.add_dir("/site/web");
     site.add("_html.txt", "@dir1 =  web \n@FILE = a\n@TITLE = A\n");
     readpagelist(site.st());
     parsepagelist(site.st());
-    EXPECT_EQ(site.st().primary_dir, "web/");
-    EXPECT_EQ(site.st().page_total, 1);
+    EXPECT_EQ(site.st().site.primary_dir, "web/");
+    EXPECT_EQ(site.st().site.page_total, 1);
 
     Parsed empty("@ASP =\n");
     EXPECT_EQ(empty.site.reporter.messages, (Lines{"_html.txt:1: Illegal path: /"}));
@@ -319,14 +319,14 @@ std::string entry_of(int lines) {
 TEST(PageList, FiveThousandLinesOnOnePage) {
     Parsed fits(entry_of(4999));
     EXPECT_TRUE(fits.site.reporter.messages.empty());
-    EXPECT_EQ(fits.st().page_total, 1);
+    EXPECT_EQ(fits.st().site.page_total, 1);
 
     Parsed over(entry_of(5000));
     EXPECT_EQ(over.site.reporter.messages,
               (Lines{"_html.txt:5000: More than 5000 lines on a single output file exceeds "
                      "current program limit!"}));
-    EXPECT_EQ(over.st().page_total, 0);
-    EXPECT_EQ(over.st().page_count, 1);
+    EXPECT_EQ(over.st().site.page_total, 0);
+    EXPECT_EQ(over.st().site.page_count, 1);
 }
 
 TEST(PageList, NineHundredNinetyNinePages) {
@@ -334,13 +334,13 @@ TEST(PageList, NineHundredNinetyNinePages) {
     for (int i = 1; i <= 999; ++i) s += "@FILE = p" + std::to_string(i) + "\n@TITLE = P\n";
     Parsed fits(s);
     EXPECT_TRUE(fits.site.reporter.messages.empty());
-    EXPECT_EQ(fits.st().page_total, 999);
-    EXPECT_EQ(fits.st().record(1000).title, "Return to Start");
+    EXPECT_EQ(fits.st().site.page_total, 999);
+    EXPECT_EQ(fits.st().site.record(1000).title, "Return to Start");
 
     Parsed over(s + "@FILE = one-more\n");
     EXPECT_EQ(over.site.reporter.messages,
               (Lines{"_html.txt:1999: More than 999 pages exceeds current program limit!"}));
-    EXPECT_EQ(over.st().page_total, 0);
+    EXPECT_EQ(over.st().site.page_total, 0);
 }
 
 TEST(PageList, LineLimitStopsReading) {
@@ -352,14 +352,14 @@ TEST(PageList, LineLimitStopsReading) {
     EXPECT_EQ(site.reporter.messages,
               (Lines{"_html.txt:32768: More than 32767 lines in the page list exceeds current "
                      "program limit!"}));
-    EXPECT_TRUE(site.st().pagelist.empty());
+    EXPECT_TRUE(site.st().site.pagelist.empty());
 }
 
 TEST(PageList, HeadOnlyGivesNoPages) {
     Parsed p("@@1 = x\nhead line\n");
-    EXPECT_EQ(p.st().page_total, 0);
-    EXPECT_EQ(p.st().record(1).title, "Return to Start");
-    EXPECT_EQ(p.st().record(0).title, "Return to Start");
+    EXPECT_EQ(p.st().site.page_total, 0);
+    EXPECT_EQ(p.st().site.record(1).title, "Return to Start");
+    EXPECT_EQ(p.st().site.record(0).title, "Return to Start");
 }
 
 TEST(PageList, FinishedBlockMarkupIsNeitherDirectiveNorExpanded) {
@@ -368,14 +368,14 @@ TEST(PageList, FinishedBlockMarkupIsNeitherDirectiveNorExpanded) {
     site.add("_html.txt", "");
     RunState& st = site.st();
     resetrun(st);
-    st.pagelist = {{"@FILE = a", {}, false},
-                   {"@TITLE = A", {}, false},
-                   {"@FILE = not a page @TITLE {}", {}, true},
-                   {"@@1 = not a definition", {}, true},
-                   {"@TITLE {}", {}, false}};
+    st.site.pagelist = {{"@FILE = a", {}, false},
+                        {"@TITLE = A", {}, false},
+                        {"@FILE = not a page @TITLE {}", {}, true},
+                        {"@@1 = not a definition", {}, true},
+                        {"@TITLE {}", {}, false}};
     parsepagelist(st);
-    ASSERT_EQ(st.page_total, 1);
-    EXPECT_EQ(st.user_strings[kAtAt][1], "");
+    ASSERT_EQ(st.site.page_total, 1);
+    EXPECT_EQ(st.site.user_strings[kAtAt][1], "");
     readtemplate(st);
     writepages(st);
     EXPECT_EQ(site.file("/site/a.htm"),

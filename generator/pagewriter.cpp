@@ -7,9 +7,11 @@
 #include "base/paths.h"
 #include "base/text.h"
 #include "expansion/expandline.h"
+#include "expansion/linecontext.h"
 #include "expansion/macros.h"
 #include "generator/build.h"
 #include "generator/inputs.h"
+#include "generator/lists.h"
 #include "generator/pagelist.h"
 #include "generator/redirect.h"
 #include "generator/runstate.h"
@@ -32,31 +34,32 @@ bool writer_known_extension(std::string_view line) {
 }
 
 void write_template_part(RunState& st, const std::vector<StoredLine>& table, int total) {
-    for (st.line_index = 1; st.line_index <= total; ++st.line_index) {
-        auto slot = static_cast<std::size_t>(st.line_index - 1);
+    // The line buffer of the pass keeps its capacity from line to line.
+    std::string& line = st.pass.line;
+    for (st.pass.line_index = 1; st.pass.line_index <= total; ++st.pass.line_index) {
+        auto slot = static_cast<std::size_t>(st.pass.line_index - 1);
         if (slot < table.size()) {
-            st.line = table[slot].text;
-            st.origin = table[slot].origin;
+            line = table[slot].text;
+            templateline(st, line, table[slot].origin);
         } else {
-            st.line.clear();
-            st.origin = {};
+            line.clear();
+            templateline(st, line, Origin{});
         }
-        templateline(st);
     }
 }
 
 /// The bytes of a "!++" file, or nothing (reported) when it cannot be read; a file that
 /// exists but cannot be read keeps the page from being written.
-bool readraw(RunState& st, std::string_view name, std::string& out) {
+bool readraw(RunState& st, std::string_view name, const Origin& origin, std::string& out) {
     std::string path = native_path(trim(name));
-    switch (read_input(st, path, out, &st.origin)) {
+    switch (read_input(st, path, out, &origin)) {
         case InputRead::kRead:
             return true;
         case InputRead::kMissing:
-            showmsg_at(st, st.origin, "File " + echo(trim(name)) + " not found");
+            showmsg_at(st, origin, "File " + echo(trim(name)) + " not found");
             return false;
         case InputRead::kUnreadable:
-            st.page_refused = true;
+            st.page.refused = true;
             return false;
     }
     return false;
@@ -65,16 +68,16 @@ bool readraw(RunState& st, std::string_view name, std::string& out) {
 /// False (reported) when the page's file must not be written: a name that holds a control
 /// character would be cut short by the system, and a file the build reads would be lost.
 bool page_name_ok(RunState& st) {
-    const Origin& at = st.body_slot(st.page_index, 1).origin;
-    if (has_control_char(st.output_path)) {
+    const Origin& at = st.site.body_slot(st.page.index, 1).origin;
+    if (has_control_char(st.page.output_path)) {
         showmsg_at(st, at,
-                   "The page name " + echo(st.output_path) +
+                   "The page name " + echo(st.page.output_path) +
                        " holds a control character; the page is not written");
         return false;
     }
-    if (is_input(st, st.output_path)) {
+    if (is_input(st, st.page.output_path)) {
         showmsg_at(st, at,
-                   "The page file " + echo(st.output_path) +
+                   "The page file " + echo(st.page.output_path) +
                        " is a file this build reads; the page is not written");
         return false;
     }
@@ -189,93 +192,97 @@ void ftprecord(RunState& st, const std::string& path) {
 }
 
 void pagetop(RunState& st) {
-    const std::string_view l = st.body_slot(st.page_index, 1).text;
+    const std::string_view l = st.site.body_slot(st.page.index, 1).text;
     std::string n(from_pos(l, 9));
     std::size_t cut = n.find_last_of("/\\");
     std::string b = cut == std::string::npos ? n : n.substr(cut + 1);
     const bool known = writer_known_extension(l);
     // The server-page and HTM directories are flat: a directory part of the name is dropped
     // there, also from a name that keeps its own extension.
-    if (st.asp_pass) {
-        st.output_name = known ? to_lower(b) : b + ".asp";
-        st.output_path = st.asp_dir + st.output_name;
-    } else if (st.htm_pass) {
-        st.output_name = known ? b : b + ".htm";
-        st.output_path = st.htm_dir + st.output_name;
+    if (st.pass.asp_pass) {
+        st.page.output_name = known ? to_lower(b) : b + ".asp";
+        st.page.output_path = st.site.asp_dir + st.page.output_name;
+    } else if (st.pass.htm_pass) {
+        st.page.output_name = known ? b : b + ".htm";
+        st.page.output_path = st.site.htm_dir + st.page.output_name;
     } else {
-        st.output_name = known ? n : n + ".htm";
-        st.output_path = st.primary_dir + native_path(st.output_name);
+        st.page.output_name = known ? n : n + ".htm";
+        st.page.output_path = st.site.primary_dir + native_path(st.page.output_name);
     }
-    st.output_stem = st.output_path.substr(0, st.output_path.find('.'));
-    cut = st.output_stem.find_last_of("/\\");
-    st.output_base = cut == std::string::npos ? st.output_stem : st.output_stem.substr(cut + 1);
+    st.page.output_stem = st.page.output_path.substr(0, st.page.output_path.find('.'));
+    cut = st.page.output_stem.find_last_of("/\\");
+    st.page.output_base =
+        cut == std::string::npos ? st.page.output_stem : st.page.output_stem.substr(cut + 1);
 
-    const PageLine& title_line = st.body_slot(st.page_index, 2);
-    st.page_title = title_line.text == kEndMarker ? std::string()
-                                                  : titlestrings(st, from_pos(title_line.text, 10));
-    st.quoted_title = qtitle(st.page_title);
-    st.title_keywords = titlekeywords(st.page_title);
+    const PageLine& title_line = st.site.body_slot(st.page.index, 2);
+    st.page.title = title_line.text == kEndMarker
+                        ? std::string()
+                        : titlestrings(st.site, from_pos(title_line.text, 10));
+    st.page.quoted_title = qtitle(st.page.title);
+    st.page.title_keywords = titlekeywords(st.page.title);
 
-    st.env.reporter->status(shortstatus(st.output_path));
+    st.env.reporter->status(shortstatus(st.page.output_path));
     st.env.reporter->pump();
 
-    st.page_out.clear();
-    st.page_open = true;
-    st.page_refused = !page_name_ok(st);
+    st.pass.page_out.clear();
+    st.pass.page_open = true;
+    st.page.refused = !page_name_ok(st);
 
-    const PageRecord& rec = st.record(st.page_index);
+    const PageRecord& rec = st.site.record(st.page.index);
     switch (rec.style) {
         case PageStyle::kNoTemplate:
         case PageStyle::kTightPrint:
         case PageStyle::kNoBodyTemplate:
         case PageStyle::kTightNoTemplate:
-            st.write_line(headblock(rec.style, rec.title));
+            st.pass.write_line(headblock(rec.style, rec.title));
             break;
         case PageStyle::kNaked:
             break;
         case PageStyle::kRedirect2:
-            st.write_line(redirectpage(st, 2));
+            st.pass.write_line(redirectpage(rec, 2));
             break;
         case PageStyle::kRedirect:
-            st.write_line(redirectpage(st, 1));
+            st.pass.write_line(redirectpage(rec, 1));
             break;
         case PageStyle::kTemplate:
         case PageStyle::kTemplateTop:
         case PageStyle::kTemplateBottom:
-            write_template_part(st, st.template_top, st.template_top_total);
+            write_template_part(st, st.site.template_top, st.site.template_top_total);
             break;
     }
 }
 
 void writebody(RunState& st) {
     // A page entry of its "@FILE =" line alone has no title line and no body.
-    if (st.body_slot(st.page_index, 2).text == kEndMarker) return;
-    const bool redirect = is_redirect(st.record(st.page_index).style);
-    for (st.line_index = 3;; ++st.line_index) {
-        const PageLine& slot = st.body_slot(st.page_index, st.line_index);
+    if (st.site.body_slot(st.page.index, 2).text == kEndMarker) return;
+    const bool redirect = is_redirect(st.site.record(st.page.index).style);
+    LineContext cx = line_context(st);
+    // The line buffer of the pass keeps its capacity from line to line.
+    std::string& line = st.pass.line;
+    for (st.pass.line_index = 3;; ++st.pass.line_index) {
+        const PageLine& slot = st.site.body_slot(st.page.index, st.pass.line_index);
         if (slot.text == kEndMarker) break;
-        st.line = slot.text;
-        st.origin = slot.origin;
-        if (!slot.verbatim) expandline(st);
-        if (st.line.compare(0, 3, "!++") == 0) {
+        line = slot.text;
+        if (!slot.verbatim) write_list(st, expandline(line, slot.origin, cx));
+        if (line.compare(0, 3, "!++") == 0) {
             std::string raw;
-            if (!readraw(st, from_pos(st.line, 4), raw)) continue;
-            st.line.swap(raw);
+            if (!readraw(st, from_pos(line, 4), slot.origin, raw)) continue;
+            line.swap(raw);
         }
-        if (redirect || (st.line_index == 3 && st.line.empty())) continue;
-        st.write_line(st.line);
+        if (redirect || (st.pass.line_index == 3 && line.empty())) continue;
+        st.pass.write_line(line);
     }
 }
 
 void pagebottom(RunState& st) {
-    if (!st.macros.showhide_ids.empty()) write_showhide_script(st);
-    switch (st.record(st.page_index).style) {
+    if (!st.macros.showhide_ids.empty()) write_showhide_script(st.macros, st.pass);
+    switch (st.site.record(st.page.index).style) {
         case PageStyle::kNoTemplate:
         case PageStyle::kNoBodyTemplate:
-            st.write_line("</body>\r\n</html>");
+            st.pass.write_line("</body>\r\n</html>");
             break;
         case PageStyle::kTightPrint:
-            st.write_line("</div></body></html>");
+            st.pass.write_line("</div></body></html>");
             break;
         case PageStyle::kNaked:
         case PageStyle::kTightNoTemplate:
@@ -285,57 +292,57 @@ void pagebottom(RunState& st) {
         case PageStyle::kTemplate:
         case PageStyle::kTemplateTop:
         case PageStyle::kTemplateBottom:
-            write_template_part(st, st.template_bottom, st.template_bottom_total);
+            write_template_part(st, st.site.template_bottom, st.site.template_bottom_total);
             break;
     }
-    end_page_macros(st);
-    st.page_open = false;
-    st.origin = {};
-    if (st.page_refused) {
-        ++st.pages_failed;
-        ++st.pass_failed;
+    end_page_macros(st.macros);
+    st.pass.page_open = false;
+    if (st.page.refused) {
+        ++st.totals.pages_failed;
+        ++st.pass.pages_failed;
         return;
     }
     std::string why;
-    const WriteResult written = st.env.fs->write(st.output_path, st.page_out, &why);
+    const WriteResult written = st.env.fs->write(st.page.output_path, st.pass.page_out, &why);
     switch (written) {
         case WriteResult::kWritten:
-            ++st.pages_written;
+            ++st.totals.pages_written;
             break;
         case WriteResult::kUnchanged:
-            ++st.pages_unchanged;
+            ++st.totals.pages_unchanged;
             break;
         case WriteResult::kFailed:
-            ++st.pages_failed;
-            ++st.pass_failed;
-            showmsg_at(st, st.body_slot(st.page_index, 1).origin,
-                       "Cannot write the page file " + st.output_path + ": " + why);
+            ++st.totals.pages_failed;
+            ++st.pass.pages_failed;
+            showmsg_at(st, st.site.body_slot(st.page.index, 1).origin,
+                       "Cannot write the page file " + st.page.output_path + ": " + why);
             break;
     }
     // The upload list holds what this build changed, unless every written page is asked for.
     if (st.env.ftp_match && (written == WriteResult::kWritten ||
                              (written == WriteResult::kUnchanged && st.env.ftp_record_all))) {
-        ftprecord(st, st.output_path);
+        ftprecord(st, st.page.output_path);
     }
 }
 
 void writepages(RunState& st) {
-    if (st.single_page_mode) {
+    if (st.options.single_page_mode) {
         writesinglepage(st);
         return;
     }
     // The raw includes the pages name are read while pages are written: no page written
     // before them may take their place.
-    for (const PageLine& l : st.pagelist) {
+    for (const PageLine& l : st.site.pagelist) {
         if (l.text.compare(0, 3, "!++") == 0) expect_input(st, native_path(trim(l.text.substr(3))));
     }
-    for (st.page_index = 1; st.page_index <= st.page_total; ++st.page_index) {
+    for (st.page.index = 1; st.page.index <= st.site.page_total; ++st.page.index) {
         // A cancel takes effect between pages, so that no page is left half written.
         if (st.env.reporter->cancel_requested()) {
-            st.cancelled = true;
+            st.totals.cancelled = true;
             return;
         }
-        st.env.reporter->progress({st.page_index, st.page_total, st.group_site, st.group_sites});
+        st.env.reporter->progress(
+            {st.page.index, st.site.page_total, st.totals.group_site, st.totals.group_sites});
         pagetop(st);
         writebody(st);
         pagebottom(st);

@@ -1,12 +1,11 @@
 #include "generator/redirect.h"
 
 #include "base/text.h"
-#include "generator/runstate.h"
+#include "generator/parsedsite.h"
 
 namespace lom {
 
-std::string redirectpage(const RunState& st, int kind) {
-    const PageRecord& rec = st.record(st.page_index);
+std::string redirectpage(const PageRecord& rec, int kind) {
     const std::string& title = rec.title;
     // Title and target go in unescaped: both are the page list author's own markup.
     const std::string& target = rec.redirect_target;

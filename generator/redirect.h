@@ -5,9 +5,9 @@
 
 namespace lom {
 
-struct RunState;
+struct PageRecord;
 
-/// The complete redirect page of the page being written; kind 1 (">") or 2 (">>").
-std::string redirectpage(const RunState& st, int kind);
+/// The complete redirect page of the page with this record; kind 1 (">") or 2 (">>").
+std::string redirectpage(const PageRecord& rec, int kind);
 
 }  // namespace lom

@@ -21,9 +21,9 @@ const std::string kStyle = crlf(
     "</style>\n");
 
 void single_build(TestSite& site) {
-    site.st().single_page_mode = true;
+    site.st().options.single_page_mode = true;
     site.doit();
-    site.st().single_page_mode = false;
+    site.st().options.single_page_mode = false;
 }
 
 // B publishes the document: it and the bar for C are left out, the bar for B is not.
@@ -109,9 +109,9 @@ TEST(SinglePage, OpenSectionsEndInTheDocument) {
     site.st().macros.showhide_ids = "\"sec1\"";
     RunState scratch;
     scratch.macros.showhide_ids = site.st().macros.showhide_ids;
-    write_showhide_script(scratch);
+    write_showhide_script(scratch.macros, scratch.pass);
     site.doit();
-    EXPECT_EQ(site.file("/site/_singlehtml.txt"), kStyle + crlf("only\n") + scratch.page_out);
+    EXPECT_EQ(site.file("/site/_singlehtml.txt"), kStyle + crlf("only\n") + scratch.pass.page_out);
     EXPECT_EQ(site.file("/site/a.htm"), crlf("<!--BODY HERE-->\nonly\n"));
 }
 

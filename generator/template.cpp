@@ -18,48 +18,48 @@ class TemplateReader {
     void read(const std::string& name, std::string_view text) {
         LineReader in(text);
         const std::string* file = st_.intern_file(name);
-        std::string& line = st_.line;
+        std::string& line = st_.pass.line;
         while (in.next(line)) {
             Origin origin{file, in.line_number()};
             if (!line.empty() && line[0] == ';') continue;
-            st_.include_prefix.clear();
+            st_.pass.include_prefix.clear();
             if (starts_with_ci(line, "ASP:+") || starts_with_ci(line, "HTM:+")) {
-                st_.include_prefix = to_upper(std::string_view(line).substr(0, 4));
+                st_.pass.include_prefix = to_upper(std::string_view(line).substr(0, 4));
                 line.erase(0, 4);
             } else if (starts_with_ci(line, "DIR1:+")) {
-                st_.include_prefix = "DIR1:";
+                st_.pass.include_prefix = "DIR1:";
                 line.erase(0, 5);
             }
             if (!line.empty() && line[0] == '+') {
                 bool go_on = readinclude(origin);
-                st_.include_prefix.clear();
+                st_.pass.include_prefix.clear();
                 if (!go_on) break;
                 continue;
             }
             if (!store(line, origin)) break;
         }
-        st_.template_bottom_total = st_.line_index;
+        st_.site.template_bottom_total = st_.pass.line_index;
     }
 
   private:
     /// False when the template part is full.
     bool store(std::string text, const Origin& origin) {
-        ++st_.line_index;
-        if (st_.line_index > kMaxTemplateLines) {
-            --st_.line_index;
+        ++st_.pass.line_index;
+        if (st_.pass.line_index > kMaxTemplateLines) {
+            --st_.pass.line_index;
             showmsg_at(st_, origin, "More than 1000 template lines exceeds current program limit!");
             return false;
         }
         if (equals_ci(text, "<!--BODY HERE-->")) {
             // A second marker, like the first, goes to the top table at its own index.
-            put(st_.template_top, st_.line_index, {std::move(text), origin});
-            st_.template_top_total = st_.line_index;
-            st_.line_index = 0;
-            st_.template_part = 1;
+            put(st_.site.template_top, st_.pass.line_index, {std::move(text), origin});
+            st_.site.template_top_total = st_.pass.line_index;
+            st_.pass.line_index = 0;
+            st_.pass.template_part = 1;
             return true;
         }
-        put(st_.template_part == 0 ? st_.template_top : st_.template_bottom, st_.line_index,
-            {std::move(text), origin});
+        put(st_.pass.template_part == 0 ? st_.site.template_top : st_.site.template_bottom,
+            st_.pass.line_index, {std::move(text), origin});
         return true;
     }
 
@@ -72,14 +72,14 @@ class TemplateReader {
     /// False when reading must stop.
     bool readinclude(const Origin& origin) {
         FileSystem& fs = *st_.env.fs;
-        std::string name = native_path(std::string_view(st_.line).substr(1));
-        if (!fs.is_file(name)) name = native_path(from_pos(st_.line, 3));
+        std::string name = native_path(std::string_view(st_.pass.line).substr(1));
+        if (!fs.is_file(name)) name = native_path(from_pos(st_.pass.line, 3));
         std::string bytes;
         switch (read_input(st_, name, bytes, &origin)) {
             case InputRead::kRead:
                 break;
             case InputRead::kMissing:
-                showmsg_at(st_, origin, "++ template" + echo(st_.line) + " Not found");
+                showmsg_at(st_, origin, "++ template" + echo(st_.pass.line) + " Not found");
                 return true;
             case InputRead::kUnreadable:
                 return false;
@@ -90,15 +90,15 @@ class TemplateReader {
         while (in.next(line)) {
             if (starts_with_ci(line, "<TITLE>")) continue;
             Origin inner{file, in.line_number()};
-            ++st_.line_index;
-            if (st_.line_index > kMaxTemplateLines) {
-                --st_.line_index;
+            ++st_.pass.line_index;
+            if (st_.pass.line_index > kMaxTemplateLines) {
+                --st_.pass.line_index;
                 showmsg_at(st_, inner,
                            "More than 1000 template lines exceeds current program limit!");
                 return false;
             }
-            put(st_.template_part == 0 ? st_.template_top : st_.template_bottom, st_.line_index,
-                {st_.include_prefix + line, inner});
+            put(st_.pass.template_part == 0 ? st_.site.template_top : st_.site.template_bottom,
+                st_.pass.line_index, {st_.pass.include_prefix + line, inner});
         }
         return true;
     }
@@ -109,17 +109,17 @@ class TemplateReader {
 }  // namespace
 
 bool readtemplate(RunState& st) {
-    st.input_file = "_template.txt";
-    st.template_part = 0;
-    st.line_index = 0;
-    st.template_top.clear();
-    st.template_bottom.clear();
+    st.pass.input_file = "_template.txt";
+    st.pass.template_part = 0;
+    st.pass.line_index = 0;
+    st.site.template_top.clear();
+    st.site.template_bottom.clear();
     std::string bytes;
-    switch (read_input(st, st.input_file, bytes)) {
+    switch (read_input(st, st.pass.input_file, bytes)) {
         case InputRead::kRead:
             break;
         case InputRead::kMissing:
-            showmsg(st, "Oops! " + st.input_file + " doesn't exist!");
+            showmsg(st, "Oops! " + st.pass.input_file + " doesn't exist!");
             return true;
         case InputRead::kUnreadable:
             return false;
@@ -129,7 +129,7 @@ bool readtemplate(RunState& st) {
     if (probe.next(first) && first.compare(0, 2, "++") == 0) {
         std::string name = native_path(from_pos(first, 3));
         std::string shared;
-        Origin origin{st.intern_file(st.input_file), 1};
+        Origin origin{st.intern_file(st.pass.input_file), 1};
         switch (read_input(st, name, shared, &origin)) {
             case InputRead::kRead:
                 break;
@@ -139,11 +139,11 @@ bool readtemplate(RunState& st) {
             case InputRead::kUnreadable:
                 return false;
         }
-        st.input_file = name;
+        st.pass.input_file = name;
         bytes.swap(shared);
     }
-    TemplateReader(st).read(st.input_file, bytes);
-    return !st.input_unreadable;
+    TemplateReader(st).read(st.pass.input_file, bytes);
+    return !st.pass.input_unreadable;
 }
 
 }  // namespace lom

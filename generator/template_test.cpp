@@ -16,9 +16,9 @@ struct Read {
         site.add("_template.txt", tmpl);
         readtemplate(site.st());
     }
-    Lines top() const { return part(site.st().template_top, st().template_top_total); }
+    Lines top() const { return part(site.st().site.template_top, st().site.template_top_total); }
     Lines bottom() const {
-        return part(site.st().template_bottom, st().template_bottom_total);
+        return part(site.st().site.template_bottom, st().site.template_bottom_total);
     }
     static Lines part(const std::vector<StoredLine>& table, int total) {
         Lines out;
@@ -33,17 +33,17 @@ struct Read {
 
 TEST(Template, SplitsAtTheMarkerWhichEndsTheTop) {
     Read r("a\nb\n<!--BODY HERE-->\nc\nd\n");
-    EXPECT_EQ(r.st().template_top_total, 3);
-    EXPECT_EQ(r.st().template_bottom_total, 2);
+    EXPECT_EQ(r.st().site.template_top_total, 3);
+    EXPECT_EQ(r.st().site.template_bottom_total, 2);
     EXPECT_EQ(r.top(), (Lines{"a", "b", "<!--BODY HERE-->"}));
     EXPECT_EQ(r.bottom(), (Lines{"c", "d"}));
 }
 
 TEST(Template, MarkerInAnyCaseButNotIndented) {
-    EXPECT_EQ(Read("x\n<!--body here-->\ny\n").st().template_top_total, 2);
+    EXPECT_EQ(Read("x\n<!--body here-->\ny\n").st().site.template_top_total, 2);
     Read indented("x\n <!--BODY HERE-->\ny\n");
-    EXPECT_EQ(indented.st().template_top_total, 0);
-    EXPECT_EQ(indented.st().template_bottom_total, 3);
+    EXPECT_EQ(indented.st().site.template_top_total, 0);
+    EXPECT_EQ(indented.st().site.template_bottom_total, 3);
     EXPECT_EQ(indented.bottom(), (Lines{"<empty>", "<empty>", "<empty>"}));
 }
 
@@ -57,12 +57,12 @@ TEST(Template, CommentsAndIncludes) {
     site.add("dir1.txt", "d\n");
     readtemplate(site.st());
     Lines top;
-    for (int i = 0; i < site.st().template_top_total; ++i) {
-        top.push_back(site.st().template_top[i].text);
+    for (int i = 0; i < site.st().site.template_top_total; ++i) {
+        top.push_back(site.st().site.template_top[i].text);
     }
     EXPECT_EQ(top, (Lines{";kept", "<!--BODY HERE-->", "+not an include", "ASP:<% x %>", ";kept",
                           "<!--BODY HERE-->", "+not an include", "DIR1:d", "<!--BODY HERE-->"}));
-    EXPECT_EQ(*site.st().template_top[3].origin.file, "scripts.txt");
+    EXPECT_EQ(*site.st().site.template_top[3].origin.file, "scripts.txt");
     EXPECT_TRUE(site.reporter.messages.empty());
 }
 
@@ -79,17 +79,17 @@ TEST(Template, FirstLineRedirection) {
     site.add("inc.txt", "included\n");
     site.add("_template.txt", "++\\shared\\frame.txt\nignored\n");
     readtemplate(site.st());
-    ASSERT_EQ(site.st().template_top_total, 3);
-    EXPECT_EQ(site.st().template_top[0].text, "shared");
-    EXPECT_EQ(site.st().template_top[1].text, "included");
+    ASSERT_EQ(site.st().site.template_top_total, 3);
+    EXPECT_EQ(site.st().site.template_top[0].text, "shared");
+    EXPECT_EQ(site.st().site.template_top[1].text, "included");
 
     TestSite missing;
     missing.add("_template.txt", "++frame.txt\nignored\n");
     readtemplate(missing.st());
     EXPECT_EQ(missing.reporter.messages,
               (Lines{"_template.txt:1: File: frame.txt not found... aborting"}));
-    EXPECT_EQ(missing.st().template_top_total, 0);
-    EXPECT_EQ(missing.st().template_bottom_total, 0);
+    EXPECT_EQ(missing.st().site.template_top_total, 0);
+    EXPECT_EQ(missing.st().site.template_bottom_total, 0);
 }
 
 TEST(Template, MissingTemplate) {
@@ -103,14 +103,14 @@ TEST(Template, ThousandLinesPerPart) {
     for (int i = 0; i < 999; ++i) top += "t\n";
     Read fits(top + "<!--BODY HERE-->\n" + top + "b\n");
     EXPECT_TRUE(fits.site.reporter.messages.empty());
-    EXPECT_EQ(fits.st().template_top_total, 1000);
-    EXPECT_EQ(fits.st().template_bottom_total, 1000);
+    EXPECT_EQ(fits.st().site.template_top_total, 1000);
+    EXPECT_EQ(fits.st().site.template_bottom_total, 1000);
 
     Read over(top + "t\nt\n<!--BODY HERE-->\n");
     EXPECT_EQ(over.site.reporter.messages,
               (Lines{"_template.txt:1001: More than 1000 template lines exceeds current program "
                      "limit!"}));
-    EXPECT_EQ(over.st().template_top_total, 0);
+    EXPECT_EQ(over.st().site.template_top_total, 0);
 }
 
 }  // namespace

@@ -2,15 +2,15 @@
 
 #include "base/text.h"
 #include "expansion/expandline.h"
+#include "expansion/linecontext.h"
 #include "generator/lists.h"
 #include "generator/runstate.h"
 
 namespace lom {
 
-void positionline(RunState& st) {
-    std::string& line = st.line;
-    const bool first = st.page_index == 1;
-    const bool last = st.page_index == st.page_count;
+void positionline(std::string& line, const ParsedSite& site, const CurrentPage& page) {
+    const bool first = page.index == 1;
+    const bool last = page.index == site.page_count;
     bool keep = false;
     switch (line[1]) {
         case '1': keep = first; break;
@@ -27,16 +27,15 @@ void positionline(RunState& st) {
     }
 }
 
-void templateline(RunState& st) {
-    std::string& line = st.line;
-    const PageRecord& rec = st.record(st.page_index);
+void templateline(RunState& st, std::string& line, const Origin& origin) {
+    const PageRecord& rec = st.site.record(st.page.index);
     if (!rec.keywords.empty() && contains_ci(line, "<META NAME=\"KEYWORDS\"")) {
         line = "<meta NAME=\"keywords\" CONTENT=\"" + rec.keywords + "\">";
     }
     if (!rec.description.empty() && contains_ci(line, "<META NAME=\"DESCRIPTION\"")) {
         line = "<meta NAME=\"description\" CONTENT=\"" + rec.description + "\">";
     }
-    const bool second_pass = st.asp_pass || st.htm_pass;
+    const bool second_pass = st.pass.asp_pass || st.pass.htm_pass;
     if (starts_with_ci(line, "ASP:") || starts_with_ci(line, "HTM:")) {
         if (!second_pass) return;
         line.erase(0, 4);
@@ -45,20 +44,19 @@ void templateline(RunState& st) {
         if (second_pass) return;
         line.erase(0, 5);
     }
-    if (line.size() >= 3 && line[0] == '=' && line[2] == '=') positionline(st);
+    if (line.size() >= 3 && line[0] == '=' && line[2] == '=') positionline(line, st.site, st.page);
     if (equals_ci(line, "<!--DROPDOWN HERE-->")) {
-        dropdown(st);
+        dropdown(st.site, st.page, st.pass);
         return;
     }
     if (equals_ci(line, "<!--TOC HERE-->")) {
-        tochere(st);
+        tochere(st.site, st.pass);
         return;
     }
     if (line.empty()) return;
-    st.var_plans.template_line = true;
-    expandline(st);
-    st.var_plans.template_line = false;
-    if (!line.empty()) st.write_line(line);
+    LineContext cx = line_context(st, true);
+    write_list(st, expandline(line, origin, cx));
+    if (!line.empty()) st.pass.write_line(line);
 }
 
 }  // namespace lom

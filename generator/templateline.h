@@ -1,14 +1,20 @@
 // Template line emission: meta lines, pass and position marks, marker comments.
 #pragma once
 
+#include <string>
+
 namespace lom {
 
+struct CurrentPage;
+struct Origin;
+struct ParsedSite;
 struct RunState;
 
-/// Handles the current line (a copy of a template line) for the page being written and writes
-/// what is left of it.
-void templateline(RunState& st);
-/// Applies a position mark ("=1=", "=2=", "=5=", "=8=", "=9=") to the current line.
-void positionline(RunState& st);
+/// Handles `line` (a copy of a template line, from `origin`) for the page being written and
+/// writes what is left of it.
+void templateline(RunState& st, std::string& line, const Origin& origin);
+/// Applies a position mark ("=1=", "=2=", "=5=", "=8=", "=9=") to the line, for the page's
+/// place among the site's pages.
+void positionline(std::string& line, const ParsedSite& site, const CurrentPage& page);
 
 }  // namespace lom

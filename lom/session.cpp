@@ -86,20 +86,21 @@ Summary Session::run(Work&& work) {
     front.clear_cancel();
     counting_->start();
     RunState& st = build_->state();
-    st.pages_written = st.pages_unchanged = st.pages_failed = st.pass_failed = 0;
-    st.cancelled = false;
-    st.inputs.clear();
+    st.totals.pages_written = st.totals.pages_unchanged = st.totals.pages_failed = 0;
+    st.pass.pages_failed = 0;
+    st.totals.cancelled = false;
+    st.site.inputs.clear();
 
     s.stopped = !work(st);
 
-    s.pages_written = st.pages_written;
-    s.pages_unchanged = st.pages_unchanged;
-    s.pages_failed = st.pages_failed;
-    s.cancelled = st.cancelled;
-    s.primary_dir = st.primary_dir;
-    s.asp_dir = st.asp_dir;
-    s.htm_dir = st.htm_dir;
-    s.inputs.assign(st.inputs.begin(), st.inputs.end());
+    s.pages_written = st.totals.pages_written;
+    s.pages_unchanged = st.totals.pages_unchanged;
+    s.pages_failed = st.totals.pages_failed;
+    s.cancelled = st.totals.cancelled;
+    s.primary_dir = st.site.primary_dir;
+    s.asp_dir = st.site.asp_dir;
+    s.htm_dir = st.site.htm_dir;
+    s.inputs.assign(st.site.inputs.begin(), st.site.inputs.end());
     s.messages = counting_->messages();
     s.status = counting_->last_status();
     front.set_busy(false);
@@ -108,30 +109,30 @@ Summary Session::run(Work&& work) {
 
 Summary Session::build(const BuildOptions& options) {
     return run([&](RunState& st) {
-        st.new_year = options.new_year;
+        st.options.new_year = options.new_year;
         const bool done = doit(st);
-        st.new_year = false;
+        st.options.new_year = false;
         return done;
     });
 }
 
 Summary Session::single_document(const BuildOptions& options) {
     return run([&](RunState& st) {
-        st.new_year = options.new_year;
-        st.single_page_mode = true;
+        st.options.new_year = options.new_year;
+        st.options.single_page_mode = true;
         const bool done = doit(st);
-        st.single_page_mode = false;
-        st.new_year = false;
+        st.options.single_page_mode = false;
+        st.options.new_year = false;
         return done;
     });
 }
 
 Summary Session::group() {
     return run([&](RunState& st) {
-        st.new_year = true;
+        st.options.new_year = true;
         dogroup(st);
-        st.new_year = false;
-        return !st.cancelled;
+        st.options.new_year = false;
+        return !st.totals.cancelled;
     });
 }
 

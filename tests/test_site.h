@@ -1,17 +1,18 @@
 // A site held in memory, built through the real core, for tests of any subsystem.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/config.h"
 #include "base/filesystem.h"
 #include "base/reporter.h"
 #include "expansion/expandline.h"
+#include "expansion/linecontext.h"
 #include "generator/build.h"
 #include "generator/runstate.h"
 
@@ -61,23 +62,35 @@ inline PageRecord page_record(std::string file, std::string title) {
     return r;
 }
 
+/// Makes `rows` the pages 1 to n of the run state, with the start page before and after them,
+/// and page `current`, titled `title`, the one being written: the state the page writer leaves
+/// before the page's lines.
+inline void set_pages(RunState& st, std::vector<PageRecord> rows, int current = 1,
+                      std::string title = {}) {
+    ParsedSite& site = st.site;
+    site.records.clear();
+    site.records.push_back(page_record("index.htm", "Return to Start"));
+    for (PageRecord& r : rows) site.records.push_back(std::move(r));
+    site.records.push_back(page_record("index.htm", "Return to Start"));
+    site.page_count = site.page_total = static_cast<int>(site.records.size()) - 2;
+    st.page.index = current;
+    st.page.title = std::move(title);
+}
+
+/// Expands one line as a body line of the page being written; the line it becomes.
+inline std::string expand_line(RunState& st, std::string_view text, const Origin& origin = {}) {
+    std::string line(text);
+    LineContext cx = line_context(st);
+    (void)expandline(line, origin, cx);
+    return line;
+}
+
 /// A run state set up by hand, for expanding single lines as on a page being written.
 struct LineFixture : ::testing::Test {
-    /// Makes `rows` the pages 1 to n, with the start page before and after them, and page
-    /// `current` the one being written.
-    void set_pages(std::vector<PageRecord> rows, int current = 1) {
-        st.records.clear();
-        st.records.push_back(page_record("index.htm", "Return to Start"));
-        for (PageRecord& r : rows) st.records.push_back(std::move(r));
-        st.records.push_back(page_record("index.htm", "Return to Start"));
-        st.page_count = st.page_total = static_cast<int>(st.records.size()) - 2;
-        st.page_index = current;
+    void set_pages(std::vector<PageRecord> rows, int current = 1, std::string title = {}) {
+        testing::set_pages(st, std::move(rows), current, std::move(title));
     }
-    std::string expand(std::string_view text) {
-        st.line = text;
-        expandline(st);
-        return st.line;
-    }
+    std::string expand(std::string_view text) { return expand_line(st, text); }
 
     TestSite site;
     RunState& st = site.st();
