@@ -78,14 +78,14 @@ Expanded popup(LineContext& cx, const CallSite& at) {
     out += "\" onClick=\"";
     out += window;
     out += "=window.open('', '";
-    out += window;
+    append_attribute_script_text(out, window);
     out += "','";
-    out += features;
+    append_attribute_script_text(out, features);
     out += features_comma;
     out += "width=";
-    out += width;
+    append_attribute_script_text(out, width);
     out += ",height=";
-    out += height;
+    append_attribute_script_text(out, height);
     out += "');";
     out += window;
     out += ".focus()\" target=\"";
@@ -122,11 +122,11 @@ Expanded mailto(LineContext& cx, const CallSite& at) {
     const bool complete = ending.ends_with('!');
     if (complete) ending.remove_suffix(1);
     out += "<a href=\"*\" onmouseover=\"this.href='mailto:";
-    out += user;
+    append_attribute_script_text(out, user);
     out += "'+'@'+'";
-    out += site;
+    append_attribute_script_text(out, site);
     out += "'+'.'+'";
-    out += ending;
+    append_attribute_script_text(out, ending);
     out += "'\">";
     if (complete) {
         out += user;
@@ -145,8 +145,9 @@ Expanded swap(LineContext& cx, const CallSite& at) {
     split_args(call.args, m.parts);
     if (m.parts.size() < 7) {
         // The missing parts are written empty.
-        std::string msg = "!!swap needs seven parts (alias|link|image|mouse-over image|width|"
-                          "height|alt): ";
+        std::string msg =
+            "!!swap needs seven parts (alias|link|image|mouse-over image|width|"
+            "height|alt): ";
         msg += call.args;
         reportonce(cx, msg);
         m.parts.resize(7);
@@ -158,11 +159,11 @@ Expanded swap(LineContext& cx, const CallSite& at) {
     out += "\" onMouseOver=\"document.image";
     out += p[0];
     out += ".src='";
-    out += p[3];
+    append_attribute_script_text(out, p[3]);
     out += "'\" onMouseOut=\"document.image";
     out += p[0];
     out += ".src='";
-    out += p[2];
+    append_attribute_script_text(out, p[2]);
     out += "'\"><img name=\"image";
     out += p[0];
     out += "\" src=\"";

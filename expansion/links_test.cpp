@@ -139,5 +139,32 @@ TEST_F(Links, LatePopupsComeFromVariables) {
     EXPECT_EQ(expand("@VAR2"), "!!mailto[a@b.c]");
 }
 
+// An author's value inside a script string must not end that string: "'" and "\" are escaped
+// for the script, and '"' is written as &quot; so that the attribute goes on.
+TEST_F(Links, ValuesInScriptStringsAreEscaped) {
+    const Case cases[] = {
+        {"!!mailto[o'brien@example.ie!]",
+         "<a href=\"*\" onmouseover=\"this.href='mailto:o\\'brien'+'@'+'example'+'.'+'ie'\">"
+         "o'brien<!--z-->@<!--z-->example<!--z-->.<!--z-->ie</a>"},
+        {"!!mailto[a\\b\"c@x.org]",
+         "<a href=\"*\" onmouseover=\"this.href='mailto:a\\\\b&quot;c'+'@'+'x'+'.'+'org'\">"},
+        {"!!SWAP[pic|a.htm|it's.gif|on\\\"x.gif|10|20|Alt]",
+         "<a href=\"a.htm\" onMouseOver=\"document.imagepic.src='on\\\\&quot;x.gif'\" "
+         "onMouseOut=\"document.imagepic.src='it\\'s.gif'\"><img name=\"imagepic\" "
+         "src=\"it's.gif\" width=\"10\" height=\"20\" border=\"0\" alt=\"Alt\"></a>"},
+        {"!!pop[w|p.htm|4'|3|a\\b]",
+         "<a href=\"p.htm\" onClick=\"w=window.open('', 'w','a\\\\b,width=4\\',height=3');"
+         "w.focus()\" target=\"w\">"},
+        {"!!showhide[it's|Label]",
+         "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('it\\'s')\" "
+         "onFocus=\"if(this.blur)this.blur()\";>Label</a>\r\n<div id=\"it's\" "
+         "style=\"display:none\">"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in;
+    EXPECT_EQ(st.macros.showhide_ids, "\"it's\"");
+    expand("!!showhide[q\"\\|L]");
+    EXPECT_EQ(st.macros.showhide_ids, "\"it's\",\"q\\\"\\\\\"");
+}
+
 }  // namespace
 }  // namespace lom

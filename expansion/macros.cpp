@@ -154,4 +154,22 @@ void end_page_macros(MacroState& macros) {
     macros.showhide_ids.clear();
 }
 
+void append_attribute_script_text(std::string& out, std::string_view value) {
+    for (char c : value) {
+        if (c == '"') {
+            out += "&quot;";
+            continue;
+        }
+        if (c == '\\' || c == '\'') out += '\\';
+        out += c;
+    }
+}
+
+void append_script_text(std::string& out, std::string_view value) {
+    for (char c : value) {
+        if (c == '\\' || c == '"') out += '\\';
+        out += c;
+    }
+}
+
 }  // namespace lom

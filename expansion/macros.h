@@ -62,6 +62,13 @@ MacroCall read_call(LineContext& cx, std::string_view rest, std::size_t skip);
 /// Reports `text` followed by the whole line the call stands in.
 void report_with_line(LineContext& cx, std::string_view text, const CallSite& at);
 
+/// Appends an author's value to a script string in single quotes inside a double-quoted
+/// attribute (onClick="f('VALUE')"): "\\" and "'" escaped for the script, '"' as &quot; so
+/// that the attribute does not end there.
+void append_attribute_script_text(std::string& out, std::string_view value);
+/// Appends an author's value to a double-quoted string of a script element.
+void append_script_text(std::string& out, std::string_view value);
+
 /// Splits at every "|"; an empty text gives no parts at all.
 void split_args(std::string_view args, std::vector<std::string_view>& parts);
 
@@ -75,7 +82,7 @@ std::string_view placeholder(int n, char (&buf)[8]);
 
 /// Counts the rounds of one expansion loop on a line.
 class Rounds {
-public:
+  public:
     explicit Rounds(std::size_t line_size);
     /// False, after reporting once, when the loop has run away or the line has grown too long.
     /// `own_call`: the call to expand next is one that the loop's previous round made, through

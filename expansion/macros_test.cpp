@@ -272,6 +272,8 @@ std::string opening(const std::string& id, const std::string& label) {
            "\" style=\"display:none\">";
 }
 
+// Every section of a page, body and template bottom, belongs to that page's script, and the
+// script stands on every page that has a section, before the template bottom.
 TEST(MacroBuild, ShowhideScriptStandsBeforeTheTemplateBottom) {
     TestSite site;
     site.add("_template.txt",
@@ -287,12 +289,14 @@ TEST(MacroBuild, ShowhideScriptStandsBeforeTheTemplateBottom) {
               "<body>\r\n<!--BODY HERE-->\r\n" + opening("sh1", "First") + "\r\n<p>a</p>\r\n"
                   "</div>\r\n" + opening("sh2", "Second") + "<p>b</p></div>\r\n"
                   "<script type=\"text/javascript\">\r\n"
-                  "var subs_array = new Array(\"sh1\",\"sh2\"" + kScriptTail + bottom);
-    // The section of the template bottom reaches neither the redirect page nor the next page.
+                  "var subs_array = new Array(\"sh1\",\"sh2\",\"foot\"" + kScriptTail + bottom);
+    // A redirect page has no template bottom, so no section and no script.
     const std::string two = site.file("/site/two.htm");
     EXPECT_EQ(two.find("<script"), std::string::npos) << two;
     EXPECT_EQ(site.file("/site/three.htm"),
-              "<body>\r\n<!--BODY HERE-->\r\n<p>none</p>\r\n" + bottom);
+              std::string("<body>\r\n<!--BODY HERE-->\r\n<p>none</p>\r\n"
+                          "<script type=\"text/javascript\">\r\nvar subs_array = new Array(\"foot\"") +
+                  kScriptTail + bottom);
     EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
 }
 

@@ -25,7 +25,7 @@ Expanded showhide(LineContext& cx, const CallSite& at) {
     }
     std::string& out = m.out;
     out.assign("<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('");
-    out += id;
+    append_attribute_script_text(out, id);
     out += "')\" onFocus=\"if(this.blur)this.blur()\";>";
     out += label;
     out += "</a>\r\n<div id=\"";
@@ -33,7 +33,7 @@ Expanded showhide(LineContext& cx, const CallSite& at) {
     out += "\" style=\"display:none\">";
     if (!m.showhide_ids.empty()) m.showhide_ids += ',';
     m.showhide_ids += '"';
-    m.showhide_ids += id;
+    append_script_text(m.showhide_ids, id);
     m.showhide_ids += '"';
     return {call.used};
 }

@@ -275,8 +275,24 @@ void writebody(RunState& st) {
 }
 
 void pagebottom(RunState& st) {
-    if (!st.macros.showhide_ids.empty()) write_showhide_script(st.macros, st.pass);
-    switch (st.site.record(st.page.index).style) {
+    const PageStyle style = st.site.record(st.page.index).style;
+    const bool framed = style == PageStyle::kTemplate || style == PageStyle::kTemplateTop ||
+                        style == PageStyle::kTemplateBottom;
+    if (framed) {
+        // The template bottom is expanded before the show/hide script is written, so that
+        // its sections are in the script's list too and the script stands on every page
+        // that has one; the script still comes before the bottom, ahead of its labels.
+        std::string& bottom = st.pass.bottom_out;
+        bottom.clear();
+        st.pass.page_out.swap(bottom);
+        write_template_part(st, st.site.template_bottom, st.site.template_bottom_total);
+        st.pass.page_out.swap(bottom);
+        if (!st.macros.showhide_ids.empty()) write_showhide_script(st.macros, st.pass);
+        st.pass.page_out += bottom;
+    } else if (!st.macros.showhide_ids.empty()) {
+        write_showhide_script(st.macros, st.pass);
+    }
+    switch (style) {
         case PageStyle::kNoTemplate:
         case PageStyle::kNoBodyTemplate:
             st.pass.write_line("</body>\r\n</html>");
@@ -292,7 +308,6 @@ void pagebottom(RunState& st) {
         case PageStyle::kTemplate:
         case PageStyle::kTemplateTop:
         case PageStyle::kTemplateBottom:
-            write_template_part(st, st.site.template_bottom, st.site.template_bottom_total);
             break;
     }
     end_page_macros(st.macros);

@@ -80,6 +80,8 @@ struct PassState {
     int pages_failed = 0;
     /// Bytes of the page file being written; it reaches the disk when the page is closed.
     std::string page_out;
+    /// The template bottom of the page being closed, made before it joins page_out.
+    std::string bottom_out;
     bool page_open = false;
 
     /// Appends one written line (the text and CR LF) to the open page file.
