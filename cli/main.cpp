@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
     lom::cli::register_utility_commands(app, ctx);
     lom::cli::register_convert_commands(app, ctx);
     lom::cli::register_dirtools_commands(app, ctx);
+    lom::cli::register_watch_commands(app, ctx);
+    lom::cli::register_check_commands(app, ctx);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
