@@ -69,4 +69,6 @@ void register_utility_commands(CLI::App& app, Context& ctx);
 void register_convert_commands(CLI::App& app, Context& ctx);
 void register_dirtools_commands(CLI::App& app, Context& ctx);
 void register_new_command(CLI::App& app, Context& ctx);
+void register_watch_commands(CLI::App& app, Context& ctx);
+void register_check_commands(CLI::App& app, Context& ctx);
 }  // namespace lom::cli

@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libclang-rt-14-dev qt6-base-dev libstb-dev libcli11-dev libsqlite3-dev
+          libcpp-httplib-dev libgumbo-dev
           xvfb xauth fonts-dejavu-core imagemagick xdotool x11-utils)
 missing=()
 for p in "${packages[@]}"; do

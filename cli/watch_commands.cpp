@@ -1,0 +1,166 @@
+// Subcommands that keep running: watch rebuilds when an input changes, serve adds a local
+// preview that reloads after each build.
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+#include "cli/common.h"
+#include "watch/preview.h"
+#include "watch/sitesession.h"
+#include "watch/watchloop.h"
+
+namespace lom::cli {
+
+namespace {
+
+struct WatchArgs {
+    std::string dir;
+    int interval = 500;
+    int settle = -1;
+    int port = 8080;
+};
+
+// What a Ctrl-C reaches: the loop ends after its sleep or build, the build after its page.
+std::atomic<WatchLoop*> g_loop{nullptr};
+std::atomic<Reporter*> g_build{nullptr};
+
+extern "C" void on_watch_interrupt(int) {
+    if (WatchLoop* loop = g_loop.load()) loop->request_stop();
+    if (Reporter* r = g_build.load()) r->request_cancel();
+    // A second Ctrl-C ends the program at once.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+/// The time of day a status line starts with, "13:07:09".
+std::string time_text(const Clock& clock) {
+    const DateTime d = clock.now();
+    return two(d.hour) + ":" + two(d.minute) + ":" + two(d.second);
+}
+
+/// A directory of the summary as a full path; relative ones lie below the site directory.
+std::string full_dir(const std::string& dir, const std::string& site) {
+    if (dir.empty()) return site;
+    return dir[0] == '/' ? dir : site + dir;
+}
+
+std::string shown(const std::string& path, const std::string& site) {
+    return path.compare(0, site.size(), site) == 0 ? path.substr(site.size()) : path;
+}
+
+int run_watch(const WatchArgs& args, bool serve) {
+    StderrReporter reporter;
+    const std::unique_ptr<Clock> clock = make_clock();
+    SiteSession site(reporter, *clock);
+    if (!site.open(args.dir)) return 1;
+    const std::string site_dir = site.session().site_dir();
+    const std::string settings_file = site.session().config_dir() + "settings.ini";
+
+    std::unique_ptr<PreviewServer> server;
+    if (serve) {
+        server = std::make_unique<PreviewServer>();
+        server->set_dirs({site_dir, {}});
+        if (!server->start(args.port)) {
+            reporter.message(nullptr, "Cannot listen on 127.0.0.1:" + std::to_string(args.port));
+            return 1;
+        }
+        std::signal(SIGPIPE, SIG_IGN);
+        std::cout << "Serving http://127.0.0.1:" << server->port() << "/" << std::endl;
+    }
+
+    WatchOptions options;
+    options.interval = std::chrono::milliseconds(args.interval);
+    options.settle = std::chrono::milliseconds(args.settle < 0 ? args.interval : args.settle);
+    options.site_dir = site_dir;
+    options.always = {site_dir + "_html.txt", site_dir + "_template.txt", settings_file,
+                      site.session().config_dir() + "quiz.txt"};
+    int status = 0;
+    WatchLoop loop(options, reporter, [&](const std::vector<std::string>& changed) {
+        if (!changed.empty()) {
+            std::string what = shown(changed.front(), site_dir);
+            if (changed.size() > 1) what += " and " + std::to_string(changed.size() - 1) + " more";
+            std::cout << time_text(*clock) << " changed: " << what << std::endl;
+        }
+        if (std::find(changed.begin(), changed.end(), settings_file) != changed.end()) {
+            site.reload_settings();
+        }
+        site.clear_written();
+        Summary s = site.session().build();
+        reporter.end_progress();
+        std::cout << time_text(*clock) << " " << (s.status.empty() ? "the build stopped" : s.status)
+                  << std::endl;
+        status = s.ok() ? 0 : 1;
+        // A file the build writes (the single document) is no edit of the user's.
+        for (const std::string& w : site.written()) {
+            s.inputs.erase(std::remove(s.inputs.begin(), s.inputs.end(), site.full_path(w)),
+                           s.inputs.end());
+        }
+        if (server) {
+            if (!s.stopped) {
+                server->set_dirs({full_dir(s.primary_dir, site_dir),
+                                  s.asp_dir.empty() ? "" : full_dir(s.asp_dir, site_dir)});
+            }
+            if (s.pages_written > 0) server->notify_build();
+        }
+        return s;
+    });
+    g_loop.store(&loop);
+    g_build.store(&reporter);
+    std::signal(SIGINT, on_watch_interrupt);
+    std::signal(SIGTERM, on_watch_interrupt);
+    loop.run();
+    g_loop.store(nullptr);
+    g_build.store(nullptr);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    if (server) server->stop();
+    std::cout << time_text(*clock) << " watch ended" << std::endl;
+    return status;
+}
+
+void add_watch_options(CLI::App* sub, WatchArgs& args) {
+    sub->add_option("--interval", args.interval,
+                    "Milliseconds between two looks at the inputs (default 500)")
+        ->check(CLI::Range(1, 3600000));
+    sub->add_option("--settle", args.settle,
+                    "Milliseconds without a further change before the rebuild starts, so that "
+                    "an editor's save of several writes gives one build (default: the interval)")
+        ->check(CLI::Range(0, 3600000));
+    sub->add_option("DIR", args.dir, "Site directory (default: the current directory)");
+}
+
+}  // namespace
+
+void register_watch_commands(CLI::App& app, Context& ctx) {
+    auto wopt = std::make_shared<WatchArgs>();
+    CLI::App* watch = app.add_subcommand(
+        "watch",
+        "Builds the site as \"lom build\" does, then looks at the size and time stamp of every "
+        "file the build read (page list, template, include and !++ files, settings.ini and "
+        "quiz.txt of the configuration directory) and rebuilds when one has changed and the "
+        "change has settled. Polling works on network and virtual-machine shares too. Each "
+        "build's messages go to standard error, its status line with the time to standard "
+        "output; a file that disappears or cannot be read is reported once. Runs until Ctrl-C, "
+        "which lets the page being written finish; the exit status is the last build's.");
+    add_watch_options(watch, *wopt);
+    watch->callback([wopt, &ctx] { ctx.exit_code = run_watch(*wopt, false); });
+
+    auto sopt = std::make_shared<WatchArgs>();
+    CLI::App* serve = app.add_subcommand(
+        "serve",
+        "What \"lom watch\" does, plus a preview on http://127.0.0.1:PORT/ (this machine "
+        "only): the primary output directory, and the server-page directory as plain text "
+        "below /_lom/asp/. Open pages reload themselves after each build that wrote pages (a "
+        "script is added to the HTML the preview sends, never to the files). Requests for "
+        "anything outside these directories get 404.");
+    serve->add_option("--port", sopt->port, "Port on 127.0.0.1 (default 8080; 0 picks a free one)")
+        ->check(CLI::Range(0, 65535));
+    add_watch_options(serve, *sopt);
+    serve->callback([sopt, &ctx] { ctx.exit_code = run_watch(*sopt, true); });
+}
+
+}  // namespace lom::cli

@@ -1,0 +1,43 @@
+// The watcher's view of its files: size and time stamp, polled, since change notification
+// sees nothing on network and virtual-machine shares.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace lom {
+
+/// What one look at a file saw.
+struct FileStamp {
+    enum class Kind { kMissing, kUnreadable, kPresent };
+    Kind kind = Kind::kMissing;
+    std::uint64_t size = 0;
+    std::int64_t mtime_ns = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+/// One stat (and a read-permission check) of the file.
+FileStamp stamp_file(const std::string& path);
+
+/// A set of files and the stamp each had when last looked at.
+class Poller {
+  public:
+    /// Makes `files` the watched set: a file already watched keeps the stamp it had, so that
+    /// a change made while a build ran is still seen; a new one is stamped now.
+    void watch(const std::vector<std::string>& files);
+    /// Looks at every file again; the files whose stamp changed, in name order.
+    std::vector<std::string> poll();
+
+    /// The watched files, in name order.
+    std::vector<std::string> files() const;
+    /// The stamp a file had when last looked at (kMissing for a file not watched).
+    FileStamp stamp(const std::string& path) const;
+
+  private:
+    std::map<std::string, FileStamp> stamps_;
+};
+
+}  // namespace lom

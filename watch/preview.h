@@ -1,0 +1,38 @@
+// `lom serve`: the local preview of the written site, on 127.0.0.1 only, whose open pages
+// reload themselves after each build.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "watch/previewfiles.h"
+
+namespace lom {
+
+class PreviewServer {
+  public:
+    PreviewServer();
+    /// Stops the server when it runs.
+    ~PreviewServer();
+    PreviewServer(const PreviewServer&) = delete;
+    PreviewServer& operator=(const PreviewServer&) = delete;
+
+    /// Listens on 127.0.0.1 at `port` (0: a free port the system picks) and answers from a
+    /// thread of its own; false when the port cannot be had.
+    bool start(int port);
+    /// The port listened on; 0 before start().
+    int port() const;
+    /// Serves these directories from now on.
+    void set_dirs(PreviewDirs dirs);
+    /// Counts a build and tells every open page to reload.
+    void notify_build();
+    std::uint64_t generation() const;
+    /// Ends open reload streams and the server; waits for its thread.
+    void stop();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lom

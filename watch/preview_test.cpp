@@ -1,0 +1,203 @@
+#include "watch/preview.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+namespace lom {
+namespace {
+
+namespace fs = std::filesystem;
+
+void put(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+/// The reload script as served after build number `generation`.
+std::string script(int generation) {
+    return "<script>new EventSource(\"/_lom/events?since=" + std::to_string(generation) +
+           "\").addEventListener(\"reload\", function () { location.reload(); });</script>\r\n";
+}
+const std::string kScript = script(7);
+
+/// An output directory with a server-page directory beside it and a secret outside both.
+class PreviewSite : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("lom-preview-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        put(dir_ / "web/index.htm", "<html><body>home</body></html>");
+        put(dir_ / "web/pic.gif", "GIF89a</body>");
+        put(dir_ / "web/sub/index.htm", "<p>sub");
+        put(dir_ / "web/my page.htm", "<p>blank");
+        put(dir_ / "asp/form.asp", "<% x %><body></body>");
+        put(dir_ / "secret.txt", "secret");
+        fs::create_symlink(dir_ / "secret.txt", dir_ / "web/link-out.txt");
+        fs::create_directory_symlink(dir_, dir_ / "web/dir-out");
+        fs::create_symlink("index.htm", dir_ / "web/alias.htm");
+        dirs_.primary = (dir_ / "web").string() + "/";
+        dirs_.asp = (dir_ / "asp").string() + "/";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+    PreviewDirs dirs_;
+};
+
+TEST_F(PreviewSite, AnswersFilesBelowTheDirectoriesOnly) {
+    struct Case {
+        const char* target;
+        int status;
+        std::string content_type, body;
+    };
+    const std::string home = "<html><body>home" + kScript + "</body></html>";
+    const Case cases[] = {
+        {"/", 200, "text/html", home},
+        {"/index.htm", 200, "text/html", home},
+        {"/index.htm?x=1", 200, "text/html", home},
+        {"/alias.htm", 200, "text/html", home},
+        {"/pic.gif", 200, "image/gif", "GIF89a</body>"},
+        {"/sub/", 200, "text/html", "<p>sub" + kScript},
+        {"/my%20page.htm", 200, "text/html", "<p>blank" + kScript},
+        {"/_lom/asp/form.asp", 200, "text/plain", "<% x %><body></body>"},
+        {"/missing.htm", 404, "text/plain", "Not found\n"},
+        {"/../secret.txt", 404, "text/plain", "Not found\n"},
+        {"/sub/../../secret.txt", 404, "text/plain", "Not found\n"},
+        {"/sub/../index.htm", 404, "text/plain", "Not found\n"},
+        {"/%2e%2e/secret.txt", 404, "text/plain", "Not found\n"},
+        {"/..%2fsecret.txt", 404, "text/plain", "Not found\n"},
+        {"/sub%2Findex.htm", 404, "text/plain", "Not found\n"},
+        {"/..%5csecret.txt", 404, "text/plain", "Not found\n"},
+        {"/..\\secret.txt", 404, "text/plain", "Not found\n"},
+        {"/index.htm%00", 404, "text/plain", "Not found\n"},
+        {"/index.htm%", 404, "text/plain", "Not found\n"},
+        {"/link-out.txt", 404, "text/plain", "Not found\n"},
+        {"/dir-out/secret.txt", 404, "text/plain", "Not found\n"},
+        {"/_lom/asp/../web/index.htm", 404, "text/plain", "Not found\n"},
+        {"/_lom/asp/../../secret.txt", 404, "text/plain", "Not found\n"},
+        {"/_lom/other", 404, "text/plain", "Not found\n"},
+        {"secret.txt", 404, "text/plain", "Not found\n"},
+    };
+    for (const Case& c : cases) {
+        const PreviewReply r = preview_answer(dirs_, c.target, 7);
+        EXPECT_EQ(r.status, c.status) << c.target;
+        EXPECT_EQ(r.content_type, c.content_type) << c.target;
+        EXPECT_EQ(r.body, c.body) << c.target;
+        EXPECT_EQ(r.location, "") << c.target;
+    }
+}
+
+TEST_F(PreviewSite, DirectoryWithoutItsSlashIsRedirected) {
+    EXPECT_EQ(preview_answer(dirs_, "/sub", 0).location, "/sub/");
+    EXPECT_EQ(preview_answer(dirs_, "/sub", 0).status, 301);
+    // A leading "//" would make the address another host's.
+    EXPECT_EQ(preview_answer(dirs_, "//sub", 0).location, "/sub/");
+}
+
+TEST(InjectReload, GoesBeforeTheLastBodyEnd) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<body>a</body></html>", "<body>a" + kScript + "</body></html>"},
+        {"<BODY>a</BODY>", "<BODY>a" + kScript + "</BODY>"},
+        {"<p>\"</body>\"</p></body>", "<p>\"</body>\"</p>" + kScript + "</body>"},
+        {"<p>no end", "<p>no end" + kScript},
+        {"", kScript},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(inject_reload(in, 7), out) << in;
+}
+
+/// The status line of a request sent byte for byte, with no client tidying its path.
+std::string raw_status(int port, const std::string& target) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(s);
+        return "no connection";
+    }
+    const std::string req = "GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    (void)::write(s, req.data(), req.size());
+    std::string got;
+    char buf[512];
+    for (ssize_t n; (n = ::read(s, buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<std::size_t>(n));
+    ::close(s);
+    return got.substr(0, got.find("\r\n"));
+}
+
+TEST_F(PreviewSite, ServesOnTheLoopbackAndRefusesWhatLeadsOut) {
+    PreviewServer server;
+    ASSERT_TRUE(server.start(0));
+    server.set_dirs(dirs_);
+    ASSERT_GT(server.port(), 0);
+    httplib::Client client("127.0.0.1", server.port());
+    auto res = client.Get("/index.htm");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/html");
+    EXPECT_EQ(res->body, "<html><body>home" + script(0) + "</body></html>");
+    EXPECT_EQ(raw_status(server.port(), "/../secret.txt"), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(raw_status(server.port(), "/..%2fsecret.txt"), "HTTP/1.1 404 Not Found");
+    EXPECT_EQ(raw_status(server.port(), "/dir-out/secret.txt"), "HTTP/1.1 404 Not Found");
+    server.stop();
+}
+
+TEST_F(PreviewSite, BuildSendsTheReloadEvent) {
+    PreviewServer server;
+    ASSERT_TRUE(server.start(0));
+    server.set_dirs(dirs_);
+    std::promise<void> connected;
+    std::promise<std::string> event;
+    std::thread reader([&] {
+        httplib::Client client("127.0.0.1", server.port());
+        std::string seen;
+        bool first = true;
+        client.Get("/_lom/events?since=0", [&](const char* data, std::size_t n) {
+            seen.append(data, n);
+            if (first) {
+                first = false;
+                connected.set_value();
+            }
+            if (seen.find("event: reload") == std::string::npos) return true;
+            event.set_value(seen);
+            return false;
+        });
+    });
+    connected.get_future().wait();
+    server.notify_build();
+    auto got = event.get_future();
+    ASSERT_EQ(got.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(got.get(), "retry: 1000\n\nevent: reload\ndata: 1\n\n");
+    reader.join();
+    server.stop();
+}
+
+TEST_F(PreviewSite, StopEndsOpenReloadStreams) {
+    PreviewServer server;
+    ASSERT_TRUE(server.start(0));
+    std::promise<void> connected;
+    std::thread reader([&] {
+        httplib::Client client("127.0.0.1", server.port());
+        bool first = true;
+        client.Get("/_lom/events?since=0", [&](const char*, std::size_t) {
+            if (first) connected.set_value();
+            first = false;
+            return true;
+        });
+    });
+    connected.get_future().wait();
+    server.stop();
+    reader.join();
+}
+
+}  // namespace
+}  // namespace lom

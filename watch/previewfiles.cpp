@@ -1,0 +1,232 @@
+#include "watch/previewfiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace lom {
+
+namespace {
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool is_control(unsigned char c) { return c < 32 || c == 127; }
+
+/// The decoded segments of a request path; false for a path that could name something
+/// outside its directory or that no file name can hold.
+bool split_path(std::string_view path, std::vector<std::string>& out) {
+    if (path.empty() || path[0] != '/') return false;
+    std::string seg;
+    auto end_segment = [&] {
+        if (seg == "." || seg == "..") return false;
+        if (!seg.empty()) out.push_back(std::move(seg));
+        seg.clear();
+        return true;
+    };
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        char c = path[i];
+        if (c == '/') {
+            if (!end_segment()) return false;
+            continue;
+        }
+        if (c == '%') {
+            if (i + 2 >= path.size()) return false;
+            const int hi = hex_digit(path[i + 1]), lo = hex_digit(path[i + 2]);
+            if (hi < 0 || lo < 0) return false;
+            c = static_cast<char>(hi * 16 + lo);
+            // An encoded separator would let one segment reach into another directory.
+            if (c == '/' || c == '\\') return false;
+            i += 2;
+        }
+        if (c == '\\' || is_control(static_cast<unsigned char>(c))) return false;
+        seg += c;
+    }
+    return end_segment();
+}
+
+std::string real_path(const std::string& path) {
+    std::array<char, PATH_MAX> buf{};
+    if (::realpath(path.c_str(), buf.data()) == nullptr) return {};
+    return buf.data();
+}
+
+enum class Found { kNone, kFile, kDir };
+
+/// Reads root + segs, where the file's real path lies below the real root; every component
+/// of that real path is then opened without following links, so that a link swapped in
+/// meanwhile cannot lead out.
+Found read_below(const std::string& root, const std::vector<std::string>& segs, std::string& out) {
+    const std::string base = real_path(root);
+    if (base.empty()) return Found::kNone;
+    std::string joined = base;
+    for (const std::string& s : segs) joined += "/" + s;
+    const std::string real = real_path(joined);
+    if (real.empty()) return Found::kNone;
+    if (real != base && (real.size() <= base.size() || real.compare(0, base.size(), base) != 0 ||
+                         (base != "/" && real[base.size()] != '/'))) {
+        return Found::kNone;
+    }
+    int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Found::kNone;
+    std::string_view rest = std::string_view(real).substr(base == "/" ? 1 : base.size());
+    while (!rest.empty()) {
+        if (rest[0] == '/') {
+            rest.remove_prefix(1);
+            continue;
+        }
+        const std::size_t cut = rest.find('/');
+        const std::string name(rest.substr(0, cut));
+        rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        ::close(fd);
+        if (next < 0) return Found::kNone;
+        fd = next;
+    }
+    struct stat st {};
+    Found found = Found::kNone;
+    if (::fstat(fd, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            found = Found::kDir;
+        } else if (S_ISREG(st.st_mode)) {
+            out.resize(static_cast<std::size_t>(st.st_size));
+            std::size_t got = 0;
+            while (got < out.size()) {
+                const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                got += static_cast<std::size_t>(n);
+            }
+            out.resize(got);
+            found = Found::kFile;
+        }
+    }
+    ::close(fd);
+    return found;
+}
+
+std::string encode_segment(const std::string& seg) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : seg) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        }
+    }
+    return out;
+}
+
+bool ends_with_ci(std::string_view s, std::string_view tail) {
+    if (s.size() < tail.size()) return false;
+    for (std::size_t i = 0; i < tail.size(); ++i) {
+        char a = s[s.size() - tail.size() + i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (a != tail[i]) return false;
+    }
+    return true;
+}
+
+PreviewReply not_found() { return {}; }
+
+}  // namespace
+
+std::string_view content_type_of(std::string_view name) {
+    static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
+        {".htm", "text/html"},       {".html", "text/html"},
+        {".css", "text/css"},        {".js", "text/javascript"},
+        {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"},
+        {".gif", "image/gif"},       {".png", "image/png"},
+        {".svg", "image/svg+xml"},   {".ico", "image/x-icon"},
+        {".webp", "image/webp"},     {".txt", "text/plain"},
+        {".xml", "application/xml"}, {".json", "application/json"},
+        {".pdf", "application/pdf"}, {".swf", "application/x-shockwave-flash"},
+        {".mp4", "video/mp4"},       {".mp3", "audio/mpeg"},
+        {".asp", "text/plain"},
+    };
+    for (const auto& [ext, type] : kTypes) {
+        if (ends_with_ci(name, ext)) return type;
+    }
+    return "application/octet-stream";
+}
+
+std::string inject_reload(std::string html, std::uint64_t generation) {
+    const std::string script =
+        "<script>new EventSource(\"" + std::string(kEventsPath) +
+        "?since=" + std::to_string(generation) +
+        "\").addEventListener(\"reload\", function () { location.reload(); });</script>\r\n";
+    // The last "</body" in any case of letters; a page without one gets the script at its end.
+    for (std::size_t i = html.size(); i >= 6; --i) {
+        const std::size_t at = i - 6;
+        if (html[at] == '<' && html[at + 1] == '/' &&
+            ends_with_ci(std::string_view(html).substr(at + 2, 4), "body")) {
+            html.insert(at, script);
+            return html;
+        }
+    }
+    html += script;
+    return html;
+}
+
+PreviewReply preview_answer(const PreviewDirs& dirs, std::string_view target,
+                            std::uint64_t generation) {
+    const std::string_view path = target.substr(0, target.find_first_of("?#"));
+    std::string_view rest = path;
+    std::string root = dirs.primary;
+    bool as_text = false;
+    if (path.compare(0, kAspPrefix.size(), kAspPrefix) == 0) {
+        root = dirs.asp;
+        rest = path.substr(kAspPrefix.size() - 1);
+        as_text = true;
+    } else if (path.compare(0, kPreviewPrefix.size(), kPreviewPrefix) == 0) {
+        return not_found();
+    }
+    std::vector<std::string> segs;
+    if (root.empty() || !split_path(rest, segs)) return not_found();
+
+    std::string bytes;
+    Found found = read_below(root, segs, bytes);
+    if (found == Found::kDir) {
+        if (rest.back() != '/') {
+            PreviewReply r;
+            r.status = 301;
+            r.body.clear();
+            r.location = std::string(as_text ? kAspPrefix.substr(0, kAspPrefix.size() - 1) : "");
+            for (const std::string& s : segs) r.location += "/" + encode_segment(s);
+            r.location += "/";
+            return r;
+        }
+        segs.emplace_back();
+        for (const char* index : {"index.htm", "index.html"}) {
+            segs.back() = index;
+            found = read_below(root, segs, bytes);
+            if (found == Found::kFile) break;
+        }
+    }
+    if (found != Found::kFile) return not_found();
+
+    PreviewReply r;
+    r.status = 200;
+    r.content_type = as_text ? "text/plain" : std::string(content_type_of(segs.back()));
+    r.body = r.content_type == "text/html" ? inject_reload(std::move(bytes), generation)
+                                           : std::move(bytes);
+    return r;
+}
+
+}  // namespace lom

@@ -1,0 +1,197 @@
+#include "watch/watchloop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace lom {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+const FixedClock kClock({2004, 3, 5, 13, 7, 9});
+
+void put(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+/// The page the fixture's template makes around an include file's text.
+std::string page(const std::string& top, const std::string& text) {
+    return top + "\r\n<!--BODY HERE-->\r\n" + text + "\r\nbottom\r\n";
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+/// A site on disk, a session over it and a watch loop running in a thread of its own.
+class WatchSite : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("lom-watch-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        put(dir_ / "_template.txt", "top\r\n<!--BODY HERE-->\r\nbottom\r\n");
+        put(dir_ / "_html.txt", "@FILE = index\r\n@TITLE = Home\r\n!++inc.htm\r\n");
+        put(dir_ / "inc.htm", "first");
+        // Files saved long before the watch began, as a site's files are.
+        for (const char* f : {"_template.txt", "_html.txt", "inc.htm"}) {
+            fs::last_write_time(dir_ / f, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        ASSERT_TRUE(rfs_.change_dir(dir_.string()));
+        SessionConfig config;
+        config.fs = &rfs_;
+        config.reporter = &reporter_;
+        config.clock = &kClock;
+        config.config_dir = (dir_ / "config").string() + "/";
+        session_ = std::make_unique<Session>(std::move(config));
+    }
+
+    void TearDown() override {
+        stop();
+        fs::remove_all(dir_);
+    }
+
+    /// Starts the loop; `after_build` runs in the loop's thread after build number n.
+    void start(milliseconds settle, std::function<void(int)> after_build = {}) {
+        WatchOptions options;
+        options.interval = milliseconds(10);
+        options.settle = settle;
+        options.site_dir = rfs_.current_dir();
+        options.always = {options.site_dir + "_html.txt", options.site_dir + "_template.txt"};
+        loop_ = std::make_unique<WatchLoop>(
+            options, reporter_, [this, after_build](const std::vector<std::string>& changed) {
+                Summary s = session_->build();
+                int n = 0;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    changed_.push_back(changed);
+                    n = ++builds_;
+                }
+                if (after_build) after_build(n);
+                built_.notify_all();
+                return s;
+            });
+        thread_ = std::thread([this] { loop_->run(); });
+    }
+
+    void stop() {
+        if (!loop_) return;
+        loop_->stop();
+        thread_.join();
+        loop_.reset();
+    }
+
+    /// Waits until `n` builds have run; false after a generous time.
+    bool wait_builds(int n) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return built_.wait_for(lock, std::chrono::seconds(5), [&] { return builds_ >= n; });
+    }
+    int builds() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return builds_;
+    }
+
+    fs::path dir_;
+    RealFileSystem rfs_;
+    CollectingReporter reporter_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<WatchLoop> loop_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable built_;
+    int builds_ = 0;
+    std::vector<std::vector<std::string>> changed_;
+};
+
+TEST_F(WatchSite, ChangedIncludeFileGivesOneRebuild) {
+    start(milliseconds(30));
+    ASSERT_TRUE(wait_builds(1));
+    EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "first"));
+    put(dir_ / "inc.htm", "second version");
+    ASSERT_TRUE(wait_builds(2));
+    std::this_thread::sleep_for(milliseconds(200));
+    stop();
+    EXPECT_EQ(builds_, 2);
+    EXPECT_EQ(changed_[1], std::vector<std::string>{(dir_ / "inc.htm").string()});
+    EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "second version"));
+    EXPECT_EQ(reporter_.messages, std::vector<std::string>{});
+}
+
+TEST_F(WatchSite, TwoQuickSavesGiveOneBuild) {
+    start(milliseconds(300));
+    ASSERT_TRUE(wait_builds(1));
+    put(dir_ / "inc.htm", "half a save");
+    std::this_thread::sleep_for(milliseconds(20));
+    put(dir_ / "inc.htm", "the whole save");
+    ASSERT_TRUE(wait_builds(2));
+    std::this_thread::sleep_for(milliseconds(500));
+    stop();
+    EXPECT_EQ(builds_, 2);
+    EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "the whole save"));
+}
+
+TEST_F(WatchSite, DeletedTemplateIsReportedOnceAndItsReturnRebuilds) {
+    start(milliseconds(20));
+    ASSERT_TRUE(wait_builds(1));
+    fs::remove(dir_ / "_template.txt");
+    ASSERT_TRUE(wait_builds(2));
+    // Many polls see the file missing; none of them reports it again or builds again.
+    std::this_thread::sleep_for(milliseconds(250));
+    EXPECT_EQ(builds(), 2);
+    put(dir_ / "_template.txt", "new top\r\n<!--BODY HERE-->\r\nbottom\r\n");
+    ASSERT_TRUE(wait_builds(3));
+    stop();
+    EXPECT_EQ(reporter_.messages,
+              (std::vector<std::string>{"_template.txt has disappeared",
+                                        "OOPS! Missing _html.txt, _template.txt"}));
+    EXPECT_EQ(slurp(dir_ / "index.htm"), page("new top", "first"));
+}
+
+TEST_F(WatchSite, ChangeMadeWhileBuildingBringsAnotherBuild) {
+    // The edit lands after the build read the file and before the loop looks again.
+    start(milliseconds(20), [this](int n) {
+        if (n == 2) put(dir_ / "inc.htm", "edited during the build");
+    });
+    ASSERT_TRUE(wait_builds(1));
+    put(dir_ / "inc.htm", "second");
+    ASSERT_TRUE(wait_builds(3));
+    stop();
+    EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "edited during the build"));
+}
+
+TEST_F(WatchSite, FileTimeAheadOfTheClockBringsOneMoreBuildOnly) {
+    // A file server whose clock runs ahead makes every file look changed during the build.
+    fs::last_write_time(dir_ / "inc.htm", fs::file_time_type::clock::now() + std::chrono::hours(1));
+    start(milliseconds(20));
+    ASSERT_TRUE(wait_builds(2));
+    std::this_thread::sleep_for(milliseconds(200));
+    stop();
+    EXPECT_EQ(builds_, 2);
+}
+
+TEST_F(WatchSite, StopEndsTheSleepAtOnce) {
+    WatchOptions options;
+    options.interval = std::chrono::hours(1);
+    WatchLoop loop(options, reporter_,
+                   [this](const std::vector<std::string>&) { return session_->build(); });
+    std::thread t([&] { loop.run(); });
+    std::this_thread::sleep_for(milliseconds(50));
+    const auto asked = std::chrono::steady_clock::now();
+    loop.stop();
+    t.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+}
+
+}  // namespace
+}  // namespace lom
