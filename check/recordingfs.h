@@ -25,10 +25,14 @@ class RecordingFileSystem : public FileSystem {
 
     bool is_file(const std::string& path) const override { return inner_.is_file(path); }
     bool is_dir(const std::string& path) const override { return inner_.is_dir(path); }
-    bool read(const std::string& path, std::string& out) const override {
-        return inner_.read(path, out);
+    bool exists(const std::string& path) const override { return inner_.exists(path); }
+    using FileSystem::read;
+    bool read(const std::string& path, std::string& out, std::string* reason) const override {
+        return inner_.read(path, out, reason);
     }
-    WriteResult write(const std::string& path, std::string_view bytes) override;
+    using FileSystem::write;
+    WriteResult write(const std::string& path, std::string_view bytes,
+                      std::string* reason) override;
     bool append(const std::string& path, std::string_view bytes) override {
         return inner_.append(path, bytes);
     }

@@ -38,8 +38,18 @@ int run_check(const std::string& dir) {
 
     RealFileSystem disk;
     disk.change_dir(site.session().site_dir());
-    const CheckResult r = check_pages(
-        disk, html_pages(site.written(), {s.primary_dir, s.asp_dir, s.htm_dir}), reporter);
+    std::vector<CheckPage> pages =
+        html_pages(site.written(), {s.primary_dir, s.asp_dir, s.htm_dir});
+    // Messages name the page-list line of each page's entry.
+    for (CheckPage& page : pages) {
+        for (const WrittenPage& w : s.pages) {
+            if (w.path == page.path) {
+                page.list_file = w.list_file;
+                page.line = w.line;
+            }
+        }
+    }
+    const CheckResult r = check_pages(disk, pages, reporter);
     std::cout << r.pages << (r.pages == 1 ? " page" : " pages") << " checked, ";
     if (r.broken == 0) {
         std::cout << "every internal link and picture resolves\n";

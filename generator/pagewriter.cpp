@@ -65,6 +65,9 @@ bool readraw(RunState& st, std::string_view name, const Origin& origin, std::str
     return false;
 }
 
+/// The "@FILE =" line of the page being written.
+const Origin& page_origin(const RunState& st) { return st.site.body_slot(st.page.index, 1).origin; }
+
 /// False (reported) when the page's file must not be written: a name that holds a control
 /// character would be cut short by the system, and a file the build reads would be lost.
 bool page_name_ok(RunState& st) {
@@ -322,14 +325,16 @@ void pagebottom(RunState& st) {
     switch (written) {
         case WriteResult::kWritten:
             ++st.totals.pages_written;
+            st.totals.pages.emplace_back(st.page.output_path, page_origin(st));
             break;
         case WriteResult::kUnchanged:
             ++st.totals.pages_unchanged;
+            st.totals.pages.emplace_back(st.page.output_path, page_origin(st));
             break;
         case WriteResult::kFailed:
             ++st.totals.pages_failed;
             ++st.pass.pages_failed;
-            showmsg_at(st, st.site.body_slot(st.page.index, 1).origin,
+            showmsg_at(st, page_origin(st),
                        "Cannot write the page file " + st.page.output_path + ": " + why);
             break;
     }

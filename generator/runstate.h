@@ -94,6 +94,8 @@ struct PassState {
 /// What the page writes of the run came to, over every pass, and where a batch stands.
 struct RunTotals {
     int pages_written = 0, pages_unchanged = 0, pages_failed = 0;
+    /// Every page file written or found up to date, with the "@FILE =" line of its entry.
+    std::vector<std::pair<std::string, Origin>> pages;
     /// A group batch's member being built (1-based) and their number; 0 outside a batch.
     int group_site = 0, group_sites = 0;
     /// Set when the front end asked the run to end; no further page or member is started.

@@ -89,6 +89,7 @@ Summary Session::run(Work&& work) {
     st.totals.pages_written = st.totals.pages_unchanged = st.totals.pages_failed = 0;
     st.pass.pages_failed = 0;
     st.totals.cancelled = false;
+    st.totals.pages.clear();
     st.site.inputs.clear();
 
     s.stopped = !work(st);
@@ -97,6 +98,10 @@ Summary Session::run(Work&& work) {
     s.pages_unchanged = st.totals.pages_unchanged;
     s.pages_failed = st.totals.pages_failed;
     s.cancelled = st.totals.cancelled;
+    for (const auto& [path, origin] : st.totals.pages) {
+        s.pages.push_back(
+            {path, origin.file != nullptr ? *origin.file : std::string(), origin.line});
+    }
     s.primary_dir = st.site.primary_dir;
     s.asp_dir = st.site.asp_dir;
     s.htm_dir = st.site.htm_dir;

@@ -19,6 +19,13 @@ class Build;
 class CountingReporter;
 struct NewsForm;
 
+/// A page file a build wrote, or found up to date, and the page-list line of its entry.
+struct WrittenPage {
+    std::string path;       ///< as the build named it: relative to the site, or absolute
+    std::string list_file;  ///< the page list (or include file) of its "@FILE =" line
+    int line = 0;
+};
+
 /// What an operation came to; a front end takes its exit status and status line from here.
 struct Summary {
     int pages_written = 0;    ///< page files written with new bytes
@@ -38,6 +45,8 @@ struct Summary {
     /// Every file the operation read from the site (page lists, templates, include files,
     /// "_group.txt"), as absolute paths: what a watcher polls.
     std::vector<std::string> inputs;
+    /// The page files of the build, in the order they were written.
+    std::vector<WrittenPage> pages;
 
     bool ok() const { return messages == 0 && !stopped && !cancelled && !refused; }
 };
