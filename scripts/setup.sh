@@ -4,7 +4,10 @@ set -euo pipefail
 packages=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libclang-rt-14-dev qt6-base-dev libstb-dev libcli11-dev libsqlite3-dev
           libcpp-httplib-dev libgumbo-dev
-          xvfb xauth fonts-dejavu-core imagemagick xdotool x11-utils)
+          xvfb xauth fonts-dejavu-core imagemagick xdotool x11-utils
+          chromium default-jre-headless vsftpd lftp)
+# Node.js and npm for the tests with real clients; the machine may have its own Node.js.
+command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
