@@ -23,18 +23,18 @@ constexpr std::string_view kTallClose = "&nbsp;</font></td>\r\n";
 constexpr std::string_view kRowBreak = "</tr><tr align=center>\r\n";
 constexpr std::string_view kRuleCell =
     "<td bgcolor=\"#000000\"><img src=\"../images/zbar.gif\" width=\"1\" height=\"1\" "
-    "border=\"0\"></td>\r\n";
+    "border=\"0\" alt=\"\"></td>\r\n";
 constexpr std::string_view kDenominatorOpen =
     "<td><font face=\"Verdana,geneva,Arial,Helvetica,sans-serif\" size=\"2\">";
 constexpr std::string_view kTableEnd = "</tr></table>\r\n";
 constexpr std::string_view kSpacerCell =
-    "<td><img src=\"../images/zbar.gif\" width=\"1\" height=\"2\" border=\"0\"></td>";
+    "<td><img src=\"../images/zbar.gif\" width=\"1\" height=\"2\" border=\"0\" alt=\"\"></td>";
 constexpr std::string_view kOverlineCell =
     "<td bgcolor=black><img src=\"../images/zbar.gif\" width=\"1\" height=\"2\" "
-    "border=\"0\"></td>";
+    "border=\"0\" alt=\"\"></td>";
 constexpr std::string_view kRootCell =
     "<td rowspan=3 valign=top><img src=\"../images/equation/sqrt.gif\" width=10 "
-    "height=40></td>\r\n";
+    "height=40 alt=\"\"></td>\r\n";
 
 struct Bracket {
     std::string_view term, image;
@@ -68,7 +68,7 @@ std::string equation_table(std::string_view terms) {
         }
         if (!image.empty()) {
             main += kTallOpen;
-            main += "<img src=\"../images/equation/" + std::string(image) + ".gif\">";
+            main += "<img src=\"../images/equation/" + std::string(image) + ".gif\" alt=\"\">";
             main += kTallClose;
         } else if (term == "sqrt") {
             main += kRootCell;

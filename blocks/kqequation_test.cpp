@@ -17,16 +17,16 @@ const std::string kStart = "<table border=0 cellpadding=0 cellspacing=2><tr alig
 const std::string kBreak = "</tr><tr align=center>\r\n";
 const std::string kEnd = "</tr></table>\r\n";
 const std::string kSpacer =
-    "<td><img src=\"../images/zbar.gif\" width=\"1\" height=\"2\" border=\"0\"></td>";
+    "<td><img src=\"../images/zbar.gif\" width=\"1\" height=\"2\" border=\"0\" alt=\"\"></td>";
 const std::string kOverline =
     "<td bgcolor=black><img src=\"../images/zbar.gif\" width=\"1\" height=\"2\" "
-    "border=\"0\"></td>";
+    "border=\"0\" alt=\"\"></td>";
 const std::string kRule =
     "<td bgcolor=\"#000000\"><img src=\"../images/zbar.gif\" width=\"1\" height=\"1\" "
-    "border=\"0\"></td>\r\n";
+    "border=\"0\" alt=\"\"></td>\r\n";
 const std::string kRoot =
     "<td rowspan=3 valign=top><img src=\"../images/equation/sqrt.gif\" width=10 "
-    "height=40></td>\r\n";
+    "height=40 alt=\"\"></td>\r\n";
 
 std::string numerator(const std::string& t) {
     return "<td><font face=\"Verdana,geneva,Arial,Helvetica,sans-serif\" size=2>" + t +
@@ -62,12 +62,12 @@ TEST(Kqequation, Terms) {
         {"<kqequation></kqequation>", table("", "", "", "")},
         {"<kqequation>( x )|[|]|{|}|(|)</kqequation>",
          table(kSpacer + kSpacer + kSpacer + kSpacer + kSpacer + kSpacer + kSpacer,
-               tall("( x )") + tall("<img src=\"../images/equation/lbracket.gif\">") +
-                   tall("<img src=\"../images/equation/rbracket.gif\">") +
-                   tall("<img src=\"../images/equation/lcbracket.gif\">") +
-                   tall("<img src=\"../images/equation/rcbracket.gif\">") +
-                   tall("<img src=\"../images/equation/lparen.gif\">") +
-                   tall("<img src=\"../images/equation/rparen.gif\">"),
+               tall("( x )") + tall("<img src=\"../images/equation/lbracket.gif\" alt=\"\">") +
+                   tall("<img src=\"../images/equation/rbracket.gif\" alt=\"\">") +
+                   tall("<img src=\"../images/equation/lcbracket.gif\" alt=\"\">") +
+                   tall("<img src=\"../images/equation/rcbracket.gif\" alt=\"\">") +
+                   tall("<img src=\"../images/equation/lparen.gif\" alt=\"\">") +
+                   tall("<img src=\"../images/equation/rparen.gif\" alt=\"\">"),
                "", "")},
         {"<kqequation>1\\x|+|y\\2</kqequation>",
          table(kSpacer + kSpacer + kSpacer, numerator("1") + tall("+") + numerator("y"),

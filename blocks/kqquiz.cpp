@@ -148,7 +148,7 @@ void doquiz2(BlockInput& block, int mode) {
                 feedback + "'\">" + answer + "<BR>";
     }
     line =
-        "<table width=\"100%\" border=0 cellspacing=0 cellpadding=0 border=0><tr><td>"
+        "<table width=\"100%\" border=0 cellspacing=0 cellpadding=0><tr><td>"
         "<FORM><font face=\"geneva,arial,helvetica,helv\" size=2>\r\n" +
         body + "\r\n" + feedback_box(height, question) + "\r\n</UL></FORM>\r\n" +
         "</td></tr></table><p>";

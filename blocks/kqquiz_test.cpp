@@ -182,7 +182,7 @@ TEST(Kqquiz2, Blocks) {
     for (const Quiz2Case& c : cases) {
         ReadResult r = read_blocks("<kqquiz2>\n" + c.block + "\nafter");
         const std::string want =
-            "<table width=\"100%\" border=0 cellspacing=0 cellpadding=0 border=0><tr><td>"
+            "<table width=\"100%\" border=0 cellspacing=0 cellpadding=0><tr><td>"
             "<FORM><font face=\"geneva,arial,helvetica,helv\" size=2>\r\n" +
             c.body + "\r\n" + box(c.height, c.question) + "\r\n</UL></FORM>\r\n" +
             "</td></tr></table><p>";

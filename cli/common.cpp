@@ -69,6 +69,7 @@ SiteCommand::SiteCommand(const std::string& dir)
     config.fs = fs_.get();
     config.reporter = &reporter_;
     config.clock = clock_.get();
+    config.every_error = true;
     config.config_dir = config_dir();
     config.settings = Settings::load(*fs_, config.config_dir);
     session_ = std::make_unique<Session>(std::move(config));

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 
 #include "base/clock.h"
 #include "base/text.h"
@@ -14,7 +14,7 @@
 namespace lom {
 
 void reportonce(LineContext& cx, std::string_view text) {
-    if (cx.macros.warning_given) return;
+    if (cx.macros.warning_given && !cx.env.every_error) return;
     cx.macros.warning_given = true;
     cx.env.reporter->message(&cx.origin, text);
 }
@@ -57,10 +57,39 @@ std::string spaceencode(std::string_view text) {
 namespace {
 
 enum class Var {
-    kVar1, kVar2, kPf, kTitle, kRoot, kQtitle, kStriptitle, kKeywords, kFile, kPrevtitle,
-    kNexttitle, kPrevno, kNextno, kThistitle, kThisstrip, kThisdir, kPrev, kThis, kSitethis,
-    kNext, kHtmasp, kAsphtm, kToday, kDatetime, kYear, kXofyXm, kXofyYm, kXofyX, kXofyY,
-    kFont, kStyle, kPrintclose, kVfont
+    kVar1,
+    kVar2,
+    kPf,
+    kTitle,
+    kRoot,
+    kQtitle,
+    kStriptitle,
+    kKeywords,
+    kFile,
+    kPrevtitle,
+    kNexttitle,
+    kPrevno,
+    kNextno,
+    kThistitle,
+    kThisstrip,
+    kThisdir,
+    kPrev,
+    kThis,
+    kSitethis,
+    kNext,
+    kHtmasp,
+    kAsphtm,
+    kToday,
+    kDatetime,
+    kYear,
+    kXofyXm,
+    kXofyYm,
+    kXofyX,
+    kXofyY,
+    kFont,
+    kStyle,
+    kPrintclose,
+    kVfont
 };
 
 struct VarRow {
@@ -73,22 +102,38 @@ struct VarRow {
 // Longer names stand before the shorter names they begin with ("@PREVTITLE" before "@PREV",
 // "@XOFY_X-" before "@XOFY_X"), since each row replaces plain text without regard to case.
 constexpr VarRow kVariableNames[] = {
-    {"@VAR1", Var::kVar1},           {"@VAR2", Var::kVar2},
-    {"@PF", Var::kPf},               {"@TITLE", Var::kTitle},
-    {"@ROOT", Var::kRoot},           {"@QTITLE", Var::kQtitle},
-    {"@STRIPTITLE", Var::kStriptitle}, {"@KEYWORDS", Var::kKeywords},
-    {"@FILE", Var::kFile},           {"@PREVTITLE", Var::kPrevtitle},
-    {"@NEXTTITLE", Var::kNexttitle}, {"@PREVNO", Var::kPrevno},
-    {"@NEXTNO", Var::kNextno},       {"@THISTITLE", Var::kThistitle},
-    {"@THISSTRIP", Var::kThisstrip}, {"@THISDIR", Var::kThisdir},
-    {"@PREV", Var::kPrev},           {"@THIS", Var::kThis},
-    {"@SITETHIS", Var::kSitethis},   {"@NEXT", Var::kNext},
-    {"@HTMASP", Var::kHtmasp},       {"@ASPHTM", Var::kAsphtm},
-    {"@TODAY", Var::kToday},         {"@DATETIME", Var::kDatetime},
-    {"@YEAR", Var::kYear},           {"@XOFY_X-", Var::kXofyXm},
-    {"@XOFY_Y-", Var::kXofyYm},      {"@XOFY_X", Var::kXofyX},
-    {"@XOFY_Y", Var::kXofyY},        {"@font", Var::kFont},
-    {"<style>", Var::kStyle},        {"@printclose", Var::kPrintclose},
+    {"@VAR1", Var::kVar1},
+    {"@VAR2", Var::kVar2},
+    {"@PF", Var::kPf},
+    {"@TITLE", Var::kTitle},
+    {"@ROOT", Var::kRoot},
+    {"@QTITLE", Var::kQtitle},
+    {"@STRIPTITLE", Var::kStriptitle},
+    {"@KEYWORDS", Var::kKeywords},
+    {"@FILE", Var::kFile},
+    {"@PREVTITLE", Var::kPrevtitle},
+    {"@NEXTTITLE", Var::kNexttitle},
+    {"@PREVNO", Var::kPrevno},
+    {"@NEXTNO", Var::kNextno},
+    {"@THISTITLE", Var::kThistitle},
+    {"@THISSTRIP", Var::kThisstrip},
+    {"@THISDIR", Var::kThisdir},
+    {"@PREV", Var::kPrev},
+    {"@THIS", Var::kThis},
+    {"@SITETHIS", Var::kSitethis},
+    {"@NEXT", Var::kNext},
+    {"@HTMASP", Var::kHtmasp},
+    {"@ASPHTM", Var::kAsphtm},
+    {"@TODAY", Var::kToday},
+    {"@DATETIME", Var::kDatetime},
+    {"@YEAR", Var::kYear},
+    {"@XOFY_X-", Var::kXofyXm},
+    {"@XOFY_Y-", Var::kXofyYm},
+    {"@XOFY_X", Var::kXofyX},
+    {"@XOFY_Y", Var::kXofyY},
+    {"@font", Var::kFont},
+    {"<style>", Var::kStyle},
+    {"@printclose", Var::kPrintclose},
     {"@vfont", Var::kVfont},
 };
 
@@ -98,9 +143,9 @@ enum : unsigned {
     kMarkDollarDollar = 1u << 1,      // "$$"
     kMarkQuestionBang = 1u << 2,      // "?!"
     kMarkQuestionQuestion = 1u << 3,  // "??"
-    kMarkAtAt = 1u << 4,          // "@@"
+    kMarkAtAt = 1u << 4,              // "@@"
     kMarkPercentPercent = 1u << 5,    // "%%"
-    kMarkAt = 1u << 6,            // "@"
+    kMarkAt = 1u << 6,                // "@"
     kMarkBrace = 1u << 8,             // "{" or "}"
 };
 
@@ -135,8 +180,11 @@ unsigned line_marks(const std::string& line) {
                 if (prev == '%') m |= kMarkPercentPercent;
                 break;
             case '{':
-            case '}': m |= kMarkBrace; break;
-            default: break;
+            case '}':
+                m |= kMarkBrace;
+                break;
+            default:
+                break;
         }
         prev = c;
     }
@@ -170,41 +218,72 @@ std::string_view value_view(const LineContext& cx, Var var, std::string& buf) {
     const int pi = cx.page.index;
     const PageRecord& cur = cx.record();
     switch (var) {
-        case Var::kVar1: return cur.var1;
-        case Var::kVar2: return cur.var2;
+        case Var::kVar1:
+            return cur.var1;
+        case Var::kVar2:
+            return cur.var2;
         case Var::kPf:
             buf = "?d=" + cx.site.this_dir + "&f=" + cur.file + "&t=" + spaceencode(cx.page.title);
             return buf;
-        case Var::kTitle: return cx.page.title;
-        case Var::kRoot: return cx.site.root_value;
-        case Var::kQtitle: return buf = quotetitle(cx.page.title);
-        case Var::kStriptitle: return cx.page.quoted_title;
-        case Var::kKeywords: return cx.page.title_keywords;
-        case Var::kFile: return cx.page.output_stem;
-        case Var::kPrevtitle: return cx.prev().title;
-        case Var::kNexttitle: return cx.next().title;
-        case Var::kPrevno: return buf = filestem(cx.prev().file);
-        case Var::kNextno: return buf = filestem(cx.next().file);
-        case Var::kThistitle: return cur.title;
-        case Var::kThisstrip: return cx.page.output_base;
-        case Var::kThisdir: return cx.site.this_dir;
-        case Var::kPrev: return buf = stripdots(cx.prev().file);
-        case Var::kThis: return cur.file;
-        case Var::kSitethis: return buf = sitepath(cur.file);
-        case Var::kNext: return buf = stripdots(cx.next().file);
+        case Var::kTitle:
+            return cx.page.title;
+        case Var::kRoot:
+            return cx.site.root_value;
+        case Var::kQtitle:
+            return buf = quotetitle(cx.page.title);
+        case Var::kStriptitle:
+            return cx.page.quoted_title;
+        case Var::kKeywords:
+            return cx.page.title_keywords;
+        case Var::kFile:
+            return cx.page.output_stem;
+        case Var::kPrevtitle:
+            return cx.prev().title;
+        case Var::kNexttitle:
+            return cx.next().title;
+        case Var::kPrevno:
+            return buf = filestem(cx.prev().file);
+        case Var::kNextno:
+            return buf = filestem(cx.next().file);
+        case Var::kThistitle:
+            return cur.title;
+        case Var::kThisstrip:
+            return cx.page.output_base;
+        case Var::kThisdir:
+            return cx.site.this_dir;
+        case Var::kPrev:
+            return buf = stripdots(cx.prev().file);
+        case Var::kThis:
+            return cur.file;
+        case Var::kSitethis:
+            return buf = sitepath(cur.file);
+        case Var::kNext:
+            return buf = stripdots(cx.next().file);
         case Var::kHtmasp:
-        case Var::kAsphtm: return cx.site.ext_word;
-        case Var::kToday: return cx.env.today;
-        case Var::kDatetime: return buf = datetime_text(cx.env.clock->now());
-        case Var::kYear: return cx.env.year;
-        case Var::kXofyXm: return buf = std::to_string(pi - 1);
-        case Var::kXofyYm: return buf = std::to_string(cx.site.page_count - 1);
-        case Var::kXofyX: return buf = std::to_string(pi);
-        case Var::kXofyY: return buf = std::to_string(cx.site.page_count);
-        case Var::kFont: return "<font face=\"geneva,arial,helvetica,helv\" size=\"2\">";
-        case Var::kStyle: return "<style type=\"text/css\">";
-        case Var::kPrintclose: return kPrintCloseBar;
-        case Var::kVfont: return "<font face=\"verdana,geneva,arial,helvetica,helv\" size=\"1\">";
+        case Var::kAsphtm:
+            return cx.site.ext_word;
+        case Var::kToday:
+            return cx.env.today;
+        case Var::kDatetime:
+            return buf = datetime_text(cx.env.clock->now());
+        case Var::kYear:
+            return cx.env.year;
+        case Var::kXofyXm:
+            return buf = std::to_string(pi - 1);
+        case Var::kXofyYm:
+            return buf = std::to_string(cx.site.page_count - 1);
+        case Var::kXofyX:
+            return buf = std::to_string(pi);
+        case Var::kXofyY:
+            return buf = std::to_string(cx.site.page_count);
+        case Var::kFont:
+            return "<font face=\"geneva,arial,helvetica,helv\" size=\"2\">";
+        case Var::kStyle:
+            return "<style type=\"text/css\">";
+        case Var::kPrintclose:
+            return kPrintCloseBar;
+        case Var::kVfont:
+            return "<font face=\"verdana,geneva,arial,helvetica,helv\" size=\"1\">";
     }
     return {};
 }
@@ -217,7 +296,7 @@ std::string value_of(const LineContext& cx, Var var) {
 /// Which pairs of characters follow an "@" in the line: a row can only match where its own
 /// two do, so most rows cost no scan of the line. A hash collision only costs one search.
 class AtPairs {
-public:
+  public:
     explicit AtPairs(std::string_view line) { fill(line); }
     void fill(std::string_view line) {
         bits_ = {};
@@ -234,7 +313,7 @@ public:
     bool may_match(unsigned hash) const { return (bits_[hash >> 6] >> (hash & 63)) & 1; }
     bool empty() const { return !any_; }
 
-private:
+  private:
     std::array<std::uint64_t, 4> bits_{};
     bool any_ = false;
 };
@@ -328,8 +407,7 @@ void make_plan(std::string_view line, VarPlan& plan) {
                 plan.walkable = false;
                 return;
             }
-            plan.pieces.push_back({static_cast<std::uint32_t>(done),
-                                   static_cast<std::uint32_t>(p),
+            plan.pieces.push_back({static_cast<std::uint32_t>(done), static_cast<std::uint32_t>(p),
                                    static_cast<int>(row - kVariables.data())});
             done = resume = p + row->name.size();
             plan.any = true;
@@ -337,8 +415,8 @@ void make_plan(std::string_view line, VarPlan& plan) {
         if (next_at < resume) next_at = line.find('@', resume);
         if (next_style < resume) next_style = find_ci(line, style.name, resume);
     }
-    plan.pieces.push_back({static_cast<std::uint32_t>(done),
-                           static_cast<std::uint32_t>(line.size()), -1});
+    plan.pieces.push_back(
+        {static_cast<std::uint32_t>(done), static_cast<std::uint32_t>(line.size()), -1});
 }
 
 enum class OnePass { kNothing, kReplaced, kUndecided };
@@ -399,9 +477,12 @@ bool replace_builtins_by_row(std::string& line, LineContext& cx) {
 
 bool replace_builtins(std::string& line, LineContext& cx) {
     switch (builtins_in_one_pass(line, cx)) {
-        case OnePass::kNothing: return false;
-        case OnePass::kReplaced: return true;
-        case OnePass::kUndecided: break;
+        case OnePass::kNothing:
+            return false;
+        case OnePass::kReplaced:
+            return true;
+        case OnePass::kUndecided:
+            break;
     }
     return replace_builtins_by_row(line, cx);
 }

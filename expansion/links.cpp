@@ -10,6 +10,42 @@ namespace lom {
 
 namespace {
 
+// Names a page's script has already: a popup window variable of one of these names is the
+// link's own property inside its handler, and the popup never opens.
+constexpr std::string_view kTakenNames[] = {
+    "blur",   "close",  "closed",   "document", "focus",     "frames", "history",
+    "id",     "length", "location", "name",     "navigator", "open",   "opener",
+    "parent", "screen", "self",     "status",   "title",     "top",    "window"};
+
+bool is_script_name(std::string_view name) {
+    auto first = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+    };
+    auto rest = [&](char c) { return first(c) || (c >= '0' && c <= '9'); };
+    if (name.empty() || !first(name[0])) return false;
+    for (char c : name) {
+        if (!rest(c)) return false;
+    }
+    for (std::string_view taken : kTakenNames) {
+        if (equals_ci(name, taken)) return false;
+    }
+    return true;
+}
+
+/// The window name becomes a script variable of the link's handler; a name that cannot be
+/// one, or that the page already has, keeps the popup from opening.
+void report_window_name(LineContext& cx, std::string_view window) {
+    if (is_script_name(window)) return;
+    std::string msg = "!!pop: the window name ";
+    msg += window;
+    msg += " is no script name, or one the page already has; the popup will not open";
+    reportonce(cx, msg);
+}
+
+}  // namespace
+
+namespace {
+
 constexpr std::string_view kFullFeatures =
     "resizable=yes,scrollbars=yes,status=yes,toolbar=yes,location=yes,directories=yes,"
     "menubar=yes,";
@@ -48,6 +84,7 @@ Expanded popup(LineContext& cx, const CallSite& at) {
         return {0, true};
     } else if (parts.size() >= 4) {
         window = parts[0];
+        report_window_name(cx, window);
         address = parts[1];
         width = parts[2];
         height = parts[3];
@@ -121,13 +158,22 @@ Expanded mailto(LineContext& cx, const CallSite& at) {
     std::string_view ending = domain.substr(dot + 1);
     const bool complete = ending.ends_with('!');
     if (complete) ending.remove_suffix(1);
-    out += "<a href=\"*\" onmouseover=\"this.href='mailto:";
+    // The address is put together on focus too, so that a keyboard reaches it as a pointer does.
+    const std::size_t start = out.size();
+    out += "this.href='mailto:";
     append_attribute_script_text(out, user);
     out += "'+'@'+'";
     append_attribute_script_text(out, site);
     out += "'+'.'+'";
     append_attribute_script_text(out, ending);
-    out += "'\">";
+    out += "'";
+    const std::string handler = out.substr(start);
+    out.resize(start);
+    out += "<a href=\"*\" onmouseover=\"";
+    out += handler;
+    out += "\" onfocus=\"";
+    out += handler;
+    out += "\">";
     if (complete) {
         out += user;
         out += "<!--z-->@<!--z-->";

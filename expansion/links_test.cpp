@@ -90,14 +90,14 @@ TEST_F(Links, FlawedPopupsAreReported) {
 
 TEST_F(Links, MailLinks) {
     const std::string open =
-        "<a href=\"*\" onmouseover=\"this.href='mailto:jo'+'@'+'mail'+'.'+'example.co.uk'\">";
+        "<a href=\"*\" onmouseover=\"this.href='mailto:jo'+'@'+'mail'+'.'+'example.co.uk'\" onfocus=\"this.href='mailto:jo'+'@'+'mail'+'.'+'example.co.uk'\">";
     const Case cases[] = {
         {"<p>!!mailto[jo@mail.example.co.uk]Write</a></p>", "<p>" + open + "Write</a></p>"},
         {"!!MailTo[jo@mail.example.co.uk!]",
          open + "jo<!--z-->@<!--z-->mail<!--z-->.<!--z-->example.co.uk</a>"},
         {"a!!mailto[nobody]b", "ab"},
         {"!!mailto[jo@a.b@c.d]",
-         "<a href=\"*\" onmouseover=\"this.href='mailto:jo'+'@'+'a'+'.'+'b'\">"},
+         "<a href=\"*\" onmouseover=\"this.href='mailto:jo'+'@'+'a'+'.'+'b'\" onfocus=\"this.href='mailto:jo'+'@'+'a'+'.'+'b'\">"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in;
@@ -144,10 +144,10 @@ TEST_F(Links, LatePopupsComeFromVariables) {
 TEST_F(Links, ValuesInScriptStringsAreEscaped) {
     const Case cases[] = {
         {"!!mailto[o'brien@example.ie!]",
-         "<a href=\"*\" onmouseover=\"this.href='mailto:o\\'brien'+'@'+'example'+'.'+'ie'\">"
+         "<a href=\"*\" onmouseover=\"this.href='mailto:o\\'brien'+'@'+'example'+'.'+'ie'\" onfocus=\"this.href='mailto:o\\'brien'+'@'+'example'+'.'+'ie'\">"
          "o'brien<!--z-->@<!--z-->example<!--z-->.<!--z-->ie</a>"},
         {"!!mailto[a\\b\"c@x.org]",
-         "<a href=\"*\" onmouseover=\"this.href='mailto:a\\\\b&quot;c'+'@'+'x'+'.'+'org'\">"},
+         "<a href=\"*\" onmouseover=\"this.href='mailto:a\\\\b&quot;c'+'@'+'x'+'.'+'org'\" onfocus=\"this.href='mailto:a\\\\b&quot;c'+'@'+'x'+'.'+'org'\">"},
         {"!!SWAP[pic|a.htm|it's.gif|on\\\"x.gif|10|20|Alt]",
          "<a href=\"a.htm\" onMouseOver=\"document.imagepic.src='on\\\\&quot;x.gif'\" "
          "onMouseOut=\"document.imagepic.src='it\\'s.gif'\"><img name=\"imagepic\" "
@@ -156,8 +156,8 @@ TEST_F(Links, ValuesInScriptStringsAreEscaped) {
          "<a href=\"p.htm\" onClick=\"w=window.open('', 'w','a\\\\b,width=4\\',height=3');"
          "w.focus()\" target=\"w\">"},
         {"!!showhide[it's|Label]",
-         "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('it\\'s')\" "
-         "onFocus=\"if(this.blur)this.blur()\";>Label</a>\r\n<div id=\"it's\" "
+         "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('it\\'s')\">"
+         "Label</a>\r\n<div id=\"it's\" "
          "style=\"display:none\">"},
     };
     for (const Case& c : cases) EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in;

@@ -31,8 +31,9 @@ MacroCall read_call(LineContext& cx, std::string_view rest, std::size_t skip) {
 }
 
 void report_with_line(LineContext& cx, std::string_view text, const CallSite& at) {
-    // Only the first macro error is shown; the line is put together for that one alone.
-    if (cx.macros.warning_given) return;
+    // Only the first macro error is shown, unless every one is asked for; the line is put
+    // together only for a message that is shown.
+    if (cx.macros.warning_given && !cx.env.every_error) return;
     std::string msg(text);
     msg += at.before;
     msg += at.rest;
@@ -149,8 +150,7 @@ void expand_late_popups(std::string& line, LineContext& cx) {
 
 void end_page_macros(MacroState& macros) {
     macros.popup_counter = 0;
-    // Sections called from the template bottom come after the script; they must not reach
-    // the next page's script.
+    // The sections of a page belong to that page's script only.
     macros.showhide_ids.clear();
 }
 

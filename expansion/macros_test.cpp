@@ -69,7 +69,7 @@ TEST_F(Order, WhatASnippetBringsIn) {
     const Case cases[] = {
         {"$$1[x]", "<i>x</i>"},
         {"!!mailto[a@b.c!]",
-         "<a href=\"*\" onmouseover=\"this.href='mailto:a'+'@'+'b'+'.'+'c'\">a<!--z-->@<!--z-->"
+         "<a href=\"*\" onmouseover=\"this.href='mailto:a'+'@'+'b'+'.'+'c'\" onfocus=\"this.href='mailto:a'+'@'+'b'+'.'+'c'\">a<!--z-->@<!--z-->"
          "b<!--z-->.<!--z-->c</a>"},
         {"??1[dog] ?!1[dog|dog] %%1 @TITLE", "here both 1904 Dogs"},
         // Earlier steps do not see what a snippet writes.
@@ -89,8 +89,7 @@ TEST_F(Order, LaterMacrosSeeWhatEarlierOnesWrite) {
     // A show/hide label may hold user strings, and a conditional may follow the call; a
     // yes/no text may not bring in a mail link, whose step came before.
     EXPECT_EQ(expand("!!showhide[s|@@1 %%1] ??1[dog]"),
-              "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('s')\" "
-              "onFocus=\"if(this.blur)this.blur()\";>Maple 1904</a>\r\n<div id=\"s\" "
+              "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('s')\">Maple 1904</a>\r\n<div id=\"s\" "
               "style=\"display:none\"> here");
     EXPECT_EQ(expand("??2[dog]"), "!!mailto[a@b.c]");
 }
@@ -268,7 +267,7 @@ constexpr const char* kScriptTail =
 
 std::string opening(const std::string& id, const std::string& label) {
     return "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('" + id +
-           "')\" onFocus=\"if(this.blur)this.blur()\";>" + label + "</a>\r\n<div id=\"" + id +
+           "')\">" + label + "</a>\r\n<div id=\"" + id +
            "\" style=\"display:none\">";
 }
 

@@ -26,7 +26,7 @@ Expanded showhide(LineContext& cx, const CallSite& at) {
     std::string& out = m.out;
     out.assign("<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('");
     append_attribute_script_text(out, id);
-    out += "')\" onFocus=\"if(this.blur)this.blur()\";>";
+    out += "')\">";
     out += label;
     out += "</a>\r\n<div id=\"";
     out += id;

@@ -18,7 +18,8 @@ namespace {
 
 constexpr std::string_view kRule = "====================";
 constexpr std::string_view kSelectOnChange =
-    "<SELECT onChange=\"window.open(this.options[this.selectedIndex].value,'_top')\">";
+    "<SELECT title=\"Go to page\" "
+    "onChange=\"window.open(this.options[this.selectedIndex].value,'_top')\">";
 
 std::string name_without_extension(const std::string& file) {
     return file.substr(0, file.find('.'));

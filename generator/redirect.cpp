@@ -9,7 +9,8 @@ std::string redirectpage(const PageRecord& rec, int kind) {
     const std::string& title = rec.title;
     // Title and target go in unescaped: both are the page list author's own markup.
     const std::string& target = rec.redirect_target;
-    std::string s = "<HTML>\r\n<HEAD>\r\n<TITLE>Redirection of: " + title + "</TITLE>\r\n";
+    std::string s =
+        "<HTML lang=\"en\">\r\n<HEAD>\r\n<TITLE>Redirection of: " + title + "</TITLE>\r\n";
     s += "<META HTTP-EQUIV=\"Refresh\" CONTENT=\"2; URL=" + target + "\">\r\n";
     if (kind == 2) {
         s += "<SCRIPT LANGUAGE=\"JavaScript\">\r\n<!-- \r\nwindow.location=\"" + target +

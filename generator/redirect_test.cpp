@@ -14,7 +14,7 @@ using testing::crlf;
 using testing::TestSite;
 
 std::string kind1(const std::string& title, const std::string& target) {
-    return crlf("<HTML>\n<HEAD>\n<TITLE>Redirection of: " + title +
+    return crlf("<HTML lang=\"en\">\n<HEAD>\n<TITLE>Redirection of: " + title +
                 "</TITLE>\n"
                 "<META HTTP-EQUIV=\"Refresh\" CONTENT=\"2; URL=" +
                 target +
@@ -30,7 +30,7 @@ std::string kind1(const std::string& title, const std::string& target) {
 }
 
 std::string kind2(const std::string& title, const std::string& target) {
-    return crlf("<HTML>\n<HEAD>\n<TITLE>Redirection of: " + title +
+    return crlf("<HTML lang=\"en\">\n<HEAD>\n<TITLE>Redirection of: " + title +
                 "</TITLE>\n"
                 "<META HTTP-EQUIV=\"Refresh\" CONTENT=\"2; URL=" +
                 target +

@@ -37,6 +37,9 @@ struct Env {
     /// Record every written page, also one whose bytes were already the same; otherwise only
     /// the pages the build created or changed.
     bool ftp_record_all = false;
+    /// Report every macro error, not only the first of a run: the command line shows no
+    /// boxes, so a cascade of them costs nothing there.
+    bool every_error = false;
 };
 
 /// The page being written, named and titled by `pagetop`. The fields keep their values after

@@ -53,7 +53,9 @@ Session::Session(SessionConfig config)
     : config_(std::move(config)),
       counting_(std::make_unique<CountingReporter>(*config_.reporter)),
       build_(std::make_unique<Build>(*config_.fs, *counting_, config_.settings, config_.config_dir,
-                                     *config_.clock)) {}
+                                     *config_.clock)) {
+    build_->state().env.every_error = config_.every_error;
+}
 
 Session::~Session() = default;
 

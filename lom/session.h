@@ -82,6 +82,9 @@ struct SessionConfig {
     Settings settings;
     /// The program's configuration directory, ending with the separator.
     std::string config_dir;
+    /// Report every macro error of a run, not only the first (the desktop program shows the
+    /// first in a box and no cascade after it; the command line lists them all).
+    bool every_error = false;
 };
 
 /// One program run's operations on the site directory, which is the file system's current

@@ -75,7 +75,8 @@ TEST(Session, SummaryCountsWrittenUnchangedAndFailedPages) {
     EXPECT_FALSE(first.ok());
     EXPECT_EQ(first.status, "2 files written, 1 failed");
     EXPECT_EQ(site.reporter.messages,
-              std::vector<std::string>{"_html.txt:4: Cannot write the page file p2.htm: No space left on device"});
+              std::vector<std::string>{
+                  "_html.txt:4: Cannot write the page file p2.htm: No space left on device"});
 
     Summary second = site.session().build();
     EXPECT_EQ(second.pages_written, 0);
@@ -178,6 +179,28 @@ TEST(Session, ASecondCommandIsRefusedWhileOneRuns) {
     EXPECT_FALSE(outer.refused);
     EXPECT_EQ(outer.pages_written, 2);
     EXPECT_FALSE(site.reporter.busy());
+}
+
+// The desktop program shows the first macro error of a run in a box and no cascade after it;
+// the page is written the same either way.
+TEST(Session, OnlyTheFirstMacroErrorUnlessEveryOneIsAsked) {
+    std::vector<std::string> pages;
+    for (bool every : {false, true}) {
+        MemoryFileSystem fs;
+        fs.add_file("_template.txt", "<!--BODY HERE-->\r\n");
+        fs.add_file("_html.txt", "@FILE = a\r\n@TITLE = A\r\n!!pop[a|b]\r\n!!showhide[x]\r\n");
+        CollectingReporter reporter;
+        SessionConfig config;
+        config.fs = &fs;
+        config.reporter = &reporter;
+        config.clock = &kClock;
+        config.every_error = every;
+        Session session(std::move(config));
+        EXPECT_EQ(session.build().messages, every ? 2 : 1);
+        EXPECT_EQ(reporter.messages.front(), "_html.txt:3: You messed up your !!pop");
+        pages.push_back(fs.files().at("/site/a.htm"));
+    }
+    EXPECT_EQ(pages[0], pages[1]);
 }
 
 TEST(Session, DatetimeComesFromTheGivenClock) {

@@ -21,6 +21,7 @@ void SiteSession::reload_settings() {
     config.fs = &fs_;
     config.reporter = &reporter_;
     config.clock = &clock_;
+    config.every_error = true;
     config.config_dir = config_dir();
     config.settings = Settings::load(disk_, config.config_dir);
     session_ = std::make_unique<Session>(std::move(config));

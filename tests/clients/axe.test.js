@@ -13,7 +13,7 @@ const WCAG = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
 
 // Which violations a known fault explains: page, axe rule, and the element's markup.
 const EXPLAINED = {
-  'template-lang': (v) => v.rule === 'html-has-lang' && !v.redirect,
+  'headblock-lang': (v) => v.rule === 'html-has-lang' && !v.redirect,
   'redirect-lang': (v) => v.rule === 'html-has-lang' && v.redirect,
   'dropdown-name': (v) => v.rule === 'select-name' && /window\.open/.test(v.html),
   'equation-alt': (v) => v.rule === 'image-alt' && /zbar\.gif/.test(v.html),

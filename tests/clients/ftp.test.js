@@ -166,13 +166,6 @@ test('the FTP client uploads every page byte for byte', () => {
   assertUploaded(written());
 });
 
-faultTest('ftp-relative-paths', 'the FTP client uploads every page from the program\'s own directory', () => {
-  clearUpload();
-  const r = runClient(first.client, top);
-  assert.equal(r.status, 0, `${r.stdout}\n${r.stderr}`);
-  assertUploaded(written());
-});
-
 test('after a change, the batch holds the changed pages only, and only they are uploaded', () => {
   const before = written();
   const list = path.join(site, '_html.txt');

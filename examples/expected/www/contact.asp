@@ -1,4 +1,5 @@
-<html>
+<!DOCTYPE html>
+<html lang="en">
 <head>
 <title>Contact - Maple Street</title>
 <meta NAME="keywords" CONTENT="maple street, neighbours">
@@ -15,7 +16,7 @@
 <li><b>Contact</b></li>
 <li><a href="sitemap.asp">Site map</a></li>
 </ul>
-<table cellspacing=0 cellpadding=0 border=0><tr><FORM name="selectone"><td><SELECT onChange="window.open(this.options[this.selectedIndex].value,'_top')">
+<table cellspacing=0 cellpadding=0 border=0><tr><FORM name="selectone"><td><SELECT title="Go to page" onChange="window.open(this.options[this.selectedIndex].value,'_top')">
 <option value="index.asp">Welcome to Maple Street
 <option value="history.asp">Our <i>history</i> & "roots"
 <option value="facts.asp">Facts and figures
@@ -28,7 +29,7 @@
 <p class="crumbs"><a href="media.asp">&larr; Pictures</a></p>
 <!--BODY HERE-->
 <h1>Contact</h1>
-<p>Write to <a href="*" onmouseover="this.href='mailto:committee'+'@'+'maple'+'.'+'example.org'">committee<!--z-->@<!--z-->maple<!--z-->.<!--z-->example.org</a></p>
+<p>Write to <a href="*" onmouseover="this.href='mailto:committee'+'@'+'maple'+'.'+'example.org'" onfocus="this.href='mailto:committee'+'@'+'maple'+'.'+'example.org'">committee<!--z-->@<!--z-->maple<!--z-->.<!--z-->example.org</a></p>
 <%
 name=trim(Request.Form("name"))
 email=trim(Request.Form("email"))

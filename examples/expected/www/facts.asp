@@ -1,4 +1,5 @@
-<html>
+<!DOCTYPE html>
+<html lang="en">
 <head>
 <title>Facts and figures - Maple Street</title>
 <meta NAME="keywords" CONTENT="maple street, neighbours">
@@ -15,7 +16,7 @@
 <li><a href="contact.asp">Contact</a></li>
 <li><a href="sitemap.asp">Site map</a></li>
 </ul>
-<table cellspacing=0 cellpadding=0 border=0><tr><FORM name="selectone"><td><SELECT onChange="window.open(this.options[this.selectedIndex].value,'_top')">
+<table cellspacing=0 cellpadding=0 border=0><tr><FORM name="selectone"><td><SELECT title="Go to page" onChange="window.open(this.options[this.selectedIndex].value,'_top')">
 <option value="index.asp">Welcome to Maple Street
 <option value="history.asp">Our <i>history</i> & "roots"
 <option value="facts.asp" selected>Facts and figures
@@ -43,10 +44,10 @@
 </table>
 
 <p>Half the houses: <table border=0 cellpadding=0 cellspacing=2><tr align=center>
-<td><img src="../images/zbar.gif" width="1" height="2" border="0"></td></tr><tr align=center>
+<td><img src="../images/zbar.gif" width="1" height="2" border="0" alt=""></td></tr><tr align=center>
 <td><font face="Verdana,geneva,Arial,Helvetica,sans-serif" size=2>1</font></td>
 </tr><tr align=center>
-<td bgcolor="#000000"><img src="../images/zbar.gif" width="1" height="1" border="0"></td>
+<td bgcolor="#000000"><img src="../images/zbar.gif" width="1" height="1" border="0" alt=""></td>
 </tr><tr align=center>
 <td><font face="Verdana,geneva,Arial,Helvetica,sans-serif" size="2">2</font></td>
 </tr></table>
@@ -158,7 +159,7 @@ function startQuiz(fresh, at) {
 </SCRIPT>
 <A HREF="javascript: itemReset(); startQuiz(true, 0);"><B>QUIZ TIME: How well do you know the street?</B></A>
 
-<table width="100%" border=0 cellspacing=0 cellpadding=0 border=0><tr><td><FORM><font face="geneva,arial,helvetica,helv" size=2>
+<table width="100%" border=0 cellspacing=0 cellpadding=0><tr><td><FORM><font face="geneva,arial,helvetica,helv" size=2>
 
 <P><B>Question: Where is the garden?
 </B><UL>

@@ -1,4 +1,5 @@
-<html>
+<!DOCTYPE html>
+<html lang="en">
 <head>
 <title>Our <i>history</i> & "roots" - Maple Street</title>
 <meta NAME="keywords" CONTENT="maple street, neighbours">
@@ -15,7 +16,7 @@
 <li><a href="contact.asp">Contact</a></li>
 <li><a href="sitemap.asp">Site map</a></li>
 </ul>
-<table cellspacing=0 cellpadding=0 border=0><tr><FORM name="selectone"><td><SELECT onChange="window.open(this.options[this.selectedIndex].value,'_top')">
+<table cellspacing=0 cellpadding=0 border=0><tr><FORM name="selectone"><td><SELECT title="Go to page" onChange="window.open(this.options[this.selectedIndex].value,'_top')">
 <option value="index.asp">Welcome to Maple Street
 <option value="history.asp" selected>Our <i>history</i> & "roots"
 <option value="facts.asp">Facts and figures
@@ -30,7 +31,7 @@
 <h1>Our history</h1>
 <p>For links: Our history &amp; &quot;roots&quot;. As keywords: Our,history,roots.</p>
 
-<a href="javascript:void(0)" class="showhide" onClick="displaySubs('old')" onFocus="if(this.blur)this.blur()";>The old names of the street</a>
+<a href="javascript:void(0)" class="showhide" onClick="displaySubs('old')">The old names of the street</a>
 <div id="old" style="display:none">
 <p>Before it was Maple Street it was the Lane, and before that the Path.</p>
 </div>

@@ -1,4 +1,5 @@
-<html>
+<!DOCTYPE html>
+<html lang="en">
 <head>
 <title>Pictures - Maple Street</title>
 <meta NAME="keywords" CONTENT="maple street, neighbours">
@@ -15,7 +16,7 @@
 <li><a href="contact.asp">Contact</a></li>
 <li><a href="sitemap.asp">Site map</a></li>
 </ul>
-<table cellspacing=0 cellpadding=0 border=0><tr><FORM name="selectone"><td><SELECT onChange="window.open(this.options[this.selectedIndex].value,'_top')">
+<table cellspacing=0 cellpadding=0 border=0><tr><FORM name="selectone"><td><SELECT title="Go to page" onChange="window.open(this.options[this.selectedIndex].value,'_top')">
 <option value="index.asp">Welcome to Maple Street
 <option value="history.asp">Our <i>history</i> & "roots"
 <option value="facts.asp">Facts and figures

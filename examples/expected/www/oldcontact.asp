@@ -1,4 +1,4 @@
-<HTML>
+<HTML lang="en">
 <HEAD>
 <TITLE>Redirection of: Old contact page</TITLE>
 <META HTTP-EQUIV="Refresh" CONTENT="2; URL=contact.htm">

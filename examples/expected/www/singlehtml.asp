@@ -28,7 +28,7 @@ except Mondays. Read our <a href="history.asp">history</a> or see the <a href="f
 <h1>Our history</h1>
 <p>For links: . As keywords: .</p>
 
-<a href="javascript:void(0)" class="showhide" onClick="displaySubs('old')" onFocus="if(this.blur)this.blur()";>The old names of the street</a>
+<a href="javascript:void(0)" class="showhide" onClick="displaySubs('old')">The old names of the street</a>
 <div id="old" style="display:none">
 <p>Before it was Maple Street it was the Lane, and before that the Path.</p>
 </div>
@@ -52,10 +52,10 @@ except Mondays. Read our <a href="history.asp">history</a> or see the <a href="f
 </table>
 
 <p>Half the houses: <table border=0 cellpadding=0 cellspacing=2><tr align=center>
-<td><img src="../images/zbar.gif" width="1" height="2" border="0"></td></tr><tr align=center>
+<td><img src="../images/zbar.gif" width="1" height="2" border="0" alt=""></td></tr><tr align=center>
 <td><font face="Verdana,geneva,Arial,Helvetica,sans-serif" size=2>1</font></td>
 </tr><tr align=center>
-<td bgcolor="#000000"><img src="../images/zbar.gif" width="1" height="1" border="0"></td>
+<td bgcolor="#000000"><img src="../images/zbar.gif" width="1" height="1" border="0" alt=""></td>
 </tr><tr align=center>
 <td><font face="Verdana,geneva,Arial,Helvetica,sans-serif" size="2">2</font></td>
 </tr></table>
@@ -167,7 +167,7 @@ function startQuiz(fresh, at) {
 </SCRIPT>
 <A HREF="javascript: itemReset(); startQuiz(true, 0);"><B>QUIZ TIME: How well do you know the street?</B></A>
 
-<table width="100%" border=0 cellspacing=0 cellpadding=0 border=0><tr><td><FORM><font face="geneva,arial,helvetica,helv" size=2>
+<table width="100%" border=0 cellspacing=0 cellpadding=0><tr><td><FORM><font face="geneva,arial,helvetica,helv" size=2>
 
 <P><B>Question: Where is the garden?
 </B><UL>
@@ -192,7 +192,7 @@ function startQuiz(fresh, at) {
 
 <a name="pcontact"></a><div class="sub99">Contact</div>
 <h1>Contact</h1>
-<p>Write to <a href="*" onmouseover="this.href='mailto:committee'+'@'+'maple'+'.'+'example.org'">committee<!--z-->@<!--z-->maple<!--z-->.<!--z-->example.org</a></p>
+<p>Write to <a href="*" onmouseover="this.href='mailto:committee'+'@'+'maple'+'.'+'example.org'" onfocus="this.href='mailto:committee'+'@'+'maple'+'.'+'example.org'">committee<!--z-->@<!--z-->maple<!--z-->.<!--z-->example.org</a></p>
 <%
 name=trim(Request.Form("name"))
 email=trim(Request.Form("email"))
