@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libclang-rt-14-dev qt6-base-dev libstb-dev libcli11-dev libsqlite3-dev
-          xvfb xauth fonts-dejavu-core imagemagick xdotool x11-utils)
+          xvfb xauth fonts-dejavu-core imagemagick xdotool x11-utils
+          g++-mingw-w64-x86-64-posix googletest wine wine64)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

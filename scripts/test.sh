@@ -22,3 +22,5 @@ cmake --build build-fuzz -j "$jobs" --target fuzz_build
 mkdir -p build-fuzz/corpus
 ./build-fuzz/fuzz/fuzz_build -max_total_time="${LOM_FUZZ_SECONDS:-60}" -timeout=10 \
   -rss_limit_mb=2048 -dict=fuzz/blocks.dict build-fuzz/corpus fuzz/seeds
+
+./scripts/windows.sh
