@@ -5,9 +5,31 @@
 
 namespace lom {
 
+namespace {
+
+// The reentrant forms: POSIX and the Windows runtime name them differently and swap the
+// arguments.
+void utc_time(const std::time_t& t, std::tm& tm) {
+#ifdef _WIN32
+    gmtime_s(&tm, &t);
+#else
+    gmtime_r(&t, &tm);
+#endif
+}
+
+void local_time(const std::time_t& t, std::tm& tm) {
+#ifdef _WIN32
+    localtime_s(&tm, &t);
+#else
+    localtime_r(&t, &tm);
+#endif
+}
+
+}  // namespace
+
 DateTime from_epoch_utc(std::time_t t) {
     std::tm tm{};
-    gmtime_r(&t, &tm);
+    utc_time(t, tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
@@ -24,7 +46,7 @@ std::optional<DateTime> parse_epoch(std::string_view text) {
 DateTime SystemClock::now() const {
     std::time_t t = std::time(nullptr);
     std::tm tm{};
-    localtime_r(&t, &tm);
+    local_time(t, tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 

@@ -3,9 +3,48 @@
 #include <cstdlib>
 
 #include "base/filesystem.h"
+#include "base/paths.h"
 #include "base/text.h"
 
 namespace lom {
+
+#ifdef _WIN32
+
+std::optional<std::string> environment_variable(const char* name) {
+    const wchar_t* value = ::_wgetenv(wide_from_bytes(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return utf8_from_wide(value);
+}
+
+bool set_environment_variable(const char* name, const std::optional<std::string>& value) {
+    // An empty value removes the variable there.
+    return ::_wputenv_s(wide_from_bytes(name).c_str(),
+                        value ? wide_from_bytes(*value).c_str() : L"") == 0;
+}
+
+std::string config_dir() {
+    if (std::optional<std::string> home = environment_variable("LOM_HOME"); home && !home->empty()) {
+        return with_trailing_sep(*home);
+    }
+    if (std::optional<std::string> data = environment_variable("APPDATA"); data && !data->empty()) {
+        return with_trailing_sep(*data) + "lom\\";
+    }
+    // Without APPDATA (a service account, say), where it would be.
+    const std::optional<std::string> profile = environment_variable("USERPROFILE");
+    return with_trailing_sep(profile.value_or("") + "\\AppData\\Roaming\\lom");
+}
+
+#else
+
+std::optional<std::string> environment_variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+bool set_environment_variable(const char* name, const std::optional<std::string>& value) {
+    return (value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name)) == 0;
+}
 
 std::string config_dir() {
     auto with_slash = [](std::string p) {
@@ -21,6 +60,8 @@ std::string config_dir() {
     const char* home = std::getenv("HOME");
     return with_slash(std::string(home != nullptr ? home : "") + "/.config/lom");
 }
+
+#endif
 
 Settings Settings::parse(std::string_view text) {
     Settings s;

@@ -1,8 +1,10 @@
 #include "base/filesystem.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -32,6 +34,8 @@ std::string error_text(int err) { return std::generic_category().message(err); }
 void give_reason(std::string* reason, std::string_view text) {
     if (reason != nullptr) *reason = std::string(text);
 }
+
+#ifndef _WIN32
 
 // Opens a regular file and nothing else; on failure errno is ENOENT only when nothing is there.
 // O_NONBLOCK keeps the open of a FIFO from waiting for the other end; on a regular file it
@@ -98,6 +102,7 @@ std::string with_slash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir;
 }
+#endif
 
 }  // namespace
 
@@ -112,6 +117,7 @@ bool is_temporary_name(std::string_view name) {
            letters_or_digits(name.substr(name.size() - kTempLetters));
 }
 
+#ifndef _WIN32
 RealFileSystem::RealFileSystem()
     : temp_state_(
           static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
@@ -133,6 +139,8 @@ std::string RealFileSystem::resolve(const std::string& path) const {
     return !path.empty() && path[0] == '/' ? path : root_ + path;
 }
 
+#endif
+
 std::string RealFileSystem::temporary_name() {
     // splitmix64: a name unlike the last one even across processes started at once; a name
     // that is taken all the same only costs another try.
@@ -150,6 +158,7 @@ std::string RealFileSystem::temporary_name() {
     return name;
 }
 
+#ifndef _WIN32
 bool RealFileSystem::is_file(const std::string& path) const {
     struct stat st {};
     return !path.empty() && ::stat(resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -346,6 +355,8 @@ bool RealFileSystem::change_dir(const std::string& path) {
     return true;
 }
 
+#endif
+
 // ---- in memory ----
 
 MemoryFileSystem::MemoryFileSystem(std::string root) : cwd_(std::move(root)) {
@@ -354,11 +365,20 @@ MemoryFileSystem::MemoryFileSystem(std::string root) : cwd_(std::move(root)) {
 }
 
 std::string MemoryFileSystem::absolute(const std::string& path) const {
+#ifdef _WIN32
+    // As the disk there: "\\" separates too, and "c:\\x" is a full path (kept as "/c:/x").
+    constexpr std::string_view kSeps = "/\\";
+    const bool drive = path.size() >= 2 && path[1] == ':';
+    const bool full = drive || (!path.empty() && (path[0] == '/' || path[0] == '\\'));
+    std::string p = drive ? "/" + path : full ? path : cwd_ + path;
+#else
+    constexpr std::string_view kSeps = "/";
     std::string p = (!path.empty() && path[0] == '/') ? path : cwd_ + path;
+#endif
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (start <= p.size()) {
-        std::size_t e = p.find('/', start);
+        std::size_t e = p.find_first_of(kSeps, start);
         if (e == std::string::npos) e = p.size();
         std::string part = p.substr(start, e - start);
         if (part == "..") {

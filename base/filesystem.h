@@ -20,13 +20,17 @@ struct DirEntry {
 /// The reason `read` gives for an entry that is there but is no regular file (a FIFO, a
 /// device, a socket).
 inline constexpr std::string_view kNotRegularFile = "Not a regular file";
+/// The reason on Windows for a file that another program holds open so that it can be neither
+/// read nor replaced.
+inline constexpr std::string_view kFileInUse = "The file is open in another program";
 
 /// True for the name of a temporary file that `write` makes beside its target (".lomtmp-"
 /// and six letters or digits), also for the "NAME.lomtmpXXXXXX" of older versions, so that a
 /// run can remove what a killed run left behind.
 bool is_temporary_name(std::string_view file_name);
 
-/// Paths are relative to the current directory unless absolute; "/" separates directories.
+/// Paths are relative to the current directory unless absolute; "/" separates directories
+/// (on Windows "\" too, and "c:\x", "\\host\share\x" and "\x" are absolute).
 /// Only regular files are read or written: a FIFO, device or socket is refused, never opened
 /// in a way that could wait.
 class FileSystem {
@@ -60,15 +64,17 @@ class FileSystem {
     /// The entries of a directory ("" is the current one), sorted by name; empty when it
     /// cannot be listed.
     virtual std::vector<DirEntry> list(const std::string& dir) const = 0;
-    /// Full path of the current directory, ending with "/".
+    /// Full path of the current directory, ending with the platform separator.
     virtual std::string current_dir() const = 0;
     /// Makes a directory (relative to the current one) current; false when it is none.
     virtual bool change_dir(const std::string& path) = 0;
 };
 
-/// The disk, through POSIX calls and std::filesystem. Its current directory is a root of its
-/// own against which relative paths are resolved; the process's current directory is never
-/// changed, so that two of these with different roots work side by side.
+/// The disk, through POSIX calls and std::filesystem, or on Windows the wide Win32 calls with
+/// names made wide by wide_from_bytes (no ANSI code page is involved; a file that another
+/// program holds is waited for a moment, then reported as kFileInUse). Its current directory
+/// is a root of its own against which relative paths are resolved; the process's current
+/// directory is never changed, so that two of these with different roots work side by side.
 class RealFileSystem : public FileSystem {
   public:
     /// The root is the process's current directory.

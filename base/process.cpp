@@ -1,18 +1,40 @@
 #include "base/process.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+#endif
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "base/config.h"
-
-extern char** environ;
+#include "base/paths.h"
+#include "base/text.h"
 
 namespace lom {
+
+namespace {
+
+// On Windows a backslash separates directories (c:\tools\ed.exe), so outside quotes it is
+// an ordinary character.
+#ifdef _WIN32
+constexpr bool kBackslashEscapes = false;
+#else
+constexpr bool kBackslashEscapes = true;
+#endif
+
+}  // namespace
 
 std::optional<std::vector<std::string>> split_command(std::string_view text) {
     std::vector<std::string> words;
@@ -43,7 +65,7 @@ std::optional<std::vector<std::string>> split_command(std::string_view text) {
         } else if (c == '\'' || c == '"') {
             quote = c;
             in_word = true;
-        } else if (c == '\\' && i + 1 < text.size()) {
+        } else if (c == '\\' && i + 1 < text.size() && kBackslashEscapes) {
             word += text[++i];
             in_word = true;
         } else {
@@ -55,6 +77,129 @@ std::optional<std::vector<std::string>> split_command(std::string_view text) {
     if (in_word) words.push_back(std::move(word));
     return words;
 }
+
+std::string windows_command_line(const std::vector<std::string>& argv) {
+    if (argv.empty() || argv[0].empty() || argv[0].find('"') != std::string::npos) return {};
+    // The program name ends at the closing quote, backslashes and all.
+    std::string line = '"' + argv[0] + '"';
+    for (std::size_t i = 1; i < argv.size(); ++i) {
+        const std::string& arg = argv[i];
+        line += ' ';
+        if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string::npos) {
+            line += arg;
+            continue;
+        }
+        line += '"';
+        std::size_t slashes = 0;
+        for (char c : arg) {
+            if (c == '\\') {
+                ++slashes;
+                continue;
+            }
+            // Backslashes are literal unless a quote follows: then each is doubled, and the
+            // quote itself escaped.
+            line.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+            line += c;
+            slashes = 0;
+        }
+        // Before the closing quote the backslashes are doubled, so that it stays a quote.
+        line.append(slashes * 2, '\\');
+        line += '"';
+    }
+    return line;
+}
+
+#ifdef _WIN32
+
+namespace {
+
+bool ends_with_ci(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && equals_ci(s.substr(s.size() - tail.size()), tail);
+}
+
+// The full path of the program as CreateProcessW would find it: the name as given when it has
+// a directory, else the directory of this program, the current one, the system's and PATH;
+// ".exe" added when the name has no extension.
+std::wstring find_program(const std::string& name) {
+    const std::wstring w = wide_from_bytes(name);
+    std::wstring out(MAX_PATH, L'\0');
+    for (int i = 0; i < 2; ++i) {
+        const DWORD n = ::SearchPathW(nullptr, w.c_str(), L".exe", static_cast<DWORD>(out.size()),
+                                      out.data(), nullptr);
+        if (n == 0) return {};
+        if (n < out.size()) {
+            out.resize(n);
+            return out;
+        }
+        out.resize(n + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+bool start_detached(const std::vector<std::string>& argv, const std::string& working_dir) {
+    if (argv.empty() || argv[0].empty()) return false;
+    const std::wstring program = find_program(argv[0]);
+    if (program.empty()) return false;
+    const std::string shown = utf8_from_wide(program);
+    if (ends_with_ci(shown, ".bat") || ends_with_ci(shown, ".cmd")) {
+        // cmd.exe reads the command line again by rules of its own, which no quoting for the
+        // C runtime survives: refuse what it would take as an operator or a variable.
+        for (std::size_t i = 1; i < argv.size(); ++i) {
+            for (char c : argv[i]) {
+                if (std::string_view("\"%!^&|<>()").find(c) != std::string_view::npos ||
+                    static_cast<unsigned char>(c) < 0x20) {
+                    return false;
+                }
+            }
+        }
+    }
+    std::vector<std::string> words = argv;
+    words[0] = shown;
+    const std::string line = windows_command_line(words);
+    if (line.empty()) return false;
+    std::wstring command = wide_from_bytes(line);
+    const std::wstring dir = wide_from_bytes(working_dir);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    // The program's own name is passed, so that the system does not guess where the name in
+    // the command line ends.
+    if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE,
+                          DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT,
+                          nullptr, working_dir.empty() ? nullptr : dir.c_str(), &startup, &info)) {
+        return false;
+    }
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+    return true;
+}
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    int n = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &n);
+    std::vector<std::string> out;
+    if (wide == nullptr || n != argc) {
+        // Not the command line argv came from: keep argv.
+        if (wide != nullptr) ::LocalFree(wide);
+        for (int i = 0; i < argc; ++i) out.emplace_back(argv[i]);
+        return out;
+    }
+    for (int i = 0; i < n; ++i) out.push_back(utf8_from_wide(wide[i]));
+    ::LocalFree(wide);
+    return out;
+}
+
+void binary_standard_streams() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+#else
 
 bool start_detached(const std::vector<std::string>& argv, const std::string& working_dir) {
     if (argv.empty() || argv[0].empty()) return false;
@@ -80,19 +225,32 @@ bool start_detached(const std::vector<std::string>& argv, const std::string& wor
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+void binary_standard_streams() {}
+
+#endif
+
 std::vector<std::string> editor_command(const Settings& settings) {
     std::vector<std::string_view> candidates;
     std::optional<std::string> set = settings.get("editor");
     if (set) candidates.push_back(*set);
-    const char* visual = std::getenv("VISUAL");
-    if (visual != nullptr) candidates.push_back(visual);
-    const char* editor = std::getenv("EDITOR");
-    if (editor != nullptr) candidates.push_back(editor);
+    const std::optional<std::string> visual = environment_variable("VISUAL");
+    if (visual) candidates.push_back(*visual);
+    const std::optional<std::string> editor = environment_variable("EDITOR");
+    if (editor) candidates.push_back(*editor);
     for (std::string_view c : candidates) {
         auto words = split_command(c);
         if (words && !words->empty()) return *words;
     }
+#ifdef _WIN32
+    return {"notepad"};
+#else
     return {"xdg-open"};
+#endif
 }
 
 bool open_in_editor(const Settings& settings, const std::string& path,

@@ -22,7 +22,9 @@ TEST(SplitCommand, ShellLikeWords) {
         {"  gedit   --new-window ", Words{"gedit", "--new-window"}},
         {"\"/opt/My Editor/ed\" -x", Words{"/opt/My Editor/ed", "-x"}},
         {"'a b'c d", Words{"a bc", "d"}},
+#ifndef _WIN32  // there a backslash outside quotes separates directories (windows_test.cpp)
         {"a\\ b", Words{"a b"}},
+#endif
         {"\"say \\\"hi\\\"\"", Words{"say \"hi\""}},
         {"''", Words{""}},
         {"", Words{}},
@@ -33,6 +35,35 @@ TEST(SplitCommand, ShellLikeWords) {
     }
 }
 
+// What the runtime of a Windows program takes back from the line is checked there, against
+// CommandLineToArgvW and a started program (windows_test.cpp); here the line itself.
+TEST(WindowsCommandLine, QuotesWhatWouldOtherwiseSplitOrEscape) {
+    using Words = std::vector<std::string>;
+    struct Case {
+        Words argv;
+        std::string want;
+    } cases[] = {
+        {{"C:\\Program Files\\ed.exe", "plain", "-x"}, "\"C:\\Program Files\\ed.exe\" plain -x"},
+        {{"ed", "a b", ""}, "\"ed\" \"a b\" \"\""},
+        {{"ed", "c:\\dir\\file.htm"}, "\"ed\" c:\\dir\\file.htm"},
+        // Backslashes before a quote, or before the closing one, are doubled.
+        {{"ed", "c:\\my dir\\"}, "\"ed\" \"c:\\my dir\\\\\""},
+        {{"ed", "say \"hi\""}, "\"ed\" \"say \\\"hi\\\"\""},
+        {{"ed", "a\\\"b"}, "\"ed\" \"a\\\\\\\"b\""},
+        {{"ed", "tab\there"}, "\"ed\" \"tab\there\""},
+        // What cmd.exe would act on is of no meaning to the C runtime's rules.
+        {{"ed", "a&b|c>d"}, "\"ed\" a&b|c>d"},
+        // A program name cannot hold a quote, and there must be one.
+        {{"e\"d", "x"}, ""},
+        {{}, ""},
+        {{""}, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(windows_command_line(c.argv), c.want) << c.want;
+    }
+}
+
+#ifndef _WIN32
 TEST(StartDetached, ReportsAProgramThatCannotStart) {
     EXPECT_FALSE(start_detached({}, ""));
     EXPECT_FALSE(start_detached({"lom-no-such-program-here"}, ""));
@@ -78,6 +109,7 @@ TEST(StartDetached, StartsTheProgramInTheGivenDirectoryWithWholeArguments) {
                                 (dir / "no such dir").string()));
     fs::remove_all(dir);
 }
+#endif
 
 }  // namespace
 }  // namespace lom

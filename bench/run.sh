@@ -24,3 +24,26 @@ rm -rf "$tmp"
 echo "line expansion, cost by calls on one line:"
 ./build/bench/expansion_bench --benchmark_filter=BM_Markers 2>/dev/null | grep -E '_BigO' |
   awk '{ print "  " $NF ": " $2 " " $3 }'
+
+# lom.exe under Wine against the floor built the same way, when the cross tools are there.
+if command -v wine >/dev/null && command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  export WINEDEBUG=-all
+  cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DLOM_BUILD_GUI=OFF -DLOM_BUILD_BENCH=ON >/dev/null
+  cmake --build build-windows --target lom windows_floor >/dev/null
+  cmake --build build --target build_bench >/dev/null
+  tmp=$(mktemp -d)
+  ./build/bench/build_bench --generate "$tmp/site"
+  wine build-windows/cli/lom.exe build "$tmp/site" >/dev/null 2>&1  # the emulator's first start
+  ms() { local t0 t1; t0=$(date +%s%N); "$@" >/dev/null 2>&1; t1=$(date +%s%N); echo $(( (t1 - t0) / 1000000 )); }
+  builds=() floors=()
+  for _ in 1 2 3 4 5; do
+    rm -f "$tmp/site"/*.htm
+    builds+=("$(ms wine build-windows/cli/lom.exe build "$tmp/site")")
+    floors+=("$(ms wine build-windows/bench/windows_floor.exe "$tmp/site")")
+  done
+  med() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
+  b=$(med "${builds[@]}") f=$(med "${floors[@]}")
+  echo "lom.exe build under Wine: ${b} ms, floor ${f} ms, build / floor: $(awk -v a="$b" -v c="$f" 'BEGIN { printf "%.2f", a / c }')"
+  rm -rf "$tmp"
+fi

@@ -3,13 +3,26 @@
 #include <cstdio>
 #include <iostream>
 
+#include "base/process.h"
 #include "cli/common.h"
 
 int main(int argc, char** argv) {
+    // On Windows: the bytes written are the bytes that arrive, and the arguments are UTF-8,
+    // as the names the library gets from the system are.
+    lom::binary_standard_streams();
+    std::vector<std::string> args = lom::program_arguments(argc, argv);
+    std::vector<char*> arg_ptrs;
+    for (std::string& a : args) arg_ptrs.push_back(a.data());
+    arg_ptrs.push_back(nullptr);
+    argv = arg_ptrs.data();
+
     CLI::App app{
         "lom builds small web sites from a page list (_html.txt) and a template "
         "(_template.txt), and keeps them with a few utilities."};
     app.require_subcommand(1);
+    // Options are spelled "--x" everywhere; on Windows CLI11 would otherwise take "/x" for one,
+    // and a path such as "/web/site" would not arrive as a path.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string("lom ") + LOM_VERSION);
     lom::cli::Context ctx;
     lom::cli::register_build_commands(app, ctx);

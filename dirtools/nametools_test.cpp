@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "base/config.h"
 #include "base/filesystem.h"
 #include "base/reporter.h"
 #include "base/text.h"
@@ -246,7 +247,11 @@ TEST(NameToolsRefusal, EveryToolLeavesRootAndHomeAlone) {
     const std::function<void(FileSystem&, Reporter&)> tools[] = {
         dodirt, dodirfix, lower_case_names,
         [](FileSystem& fs, Reporter& r) { dorenamefiles(fs, r, "A", "b"); }};
-    ASSERT_EQ(setenv("HOME", "/home/u", 1), 0);
+#ifdef _WIN32
+    ASSERT_TRUE(set_environment_variable("USERPROFILE", "/home/u"));
+#else
+    ASSERT_TRUE(set_environment_variable("HOME", "/home/u"));
+#endif
     for (const char* dir : {"/", "/home/u/"}) {
         for (const auto& tool : tools) {
             MemoryFileSystem fs(dir);

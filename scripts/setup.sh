@@ -5,7 +5,8 @@ packages=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbe
           libclang-rt-14-dev qt6-base-dev libstb-dev libcli11-dev libsqlite3-dev
           libcpp-httplib-dev libgumbo-dev
           xvfb xauth fonts-dejavu-core imagemagick xdotool x11-utils
-          chromium default-jre-headless vsftpd lftp)
+          chromium default-jre-headless vsftpd lftp
+          g++-mingw-w64-x86-64-posix googletest wine wine64)
 # Node.js and npm for the tests with real clients; the machine may have its own Node.js.
 command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()

@@ -25,3 +25,6 @@ mkdir -p build-fuzz/corpus
 
 # The tests with real clients: browser, accessibility scan, markup checker, FTP upload.
 ./scripts/clients.sh
+
+# Windows: the library and the command line cross-built and tested under Wine.
+./scripts/windows.sh

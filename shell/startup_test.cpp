@@ -9,6 +9,7 @@
 
 #include "base/config.h"
 #include "base/filesystem.h"
+#include "base/paths.h"
 
 namespace lom {
 namespace {
@@ -19,9 +20,12 @@ namespace stdfs = std::filesystem;
 class StartFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/lom-startup-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        root_ = std::string(pattern) + "/";
+        const stdfs::path dir = stdfs::temp_directory_path() /
+                                ("lom-startup-" + std::to_string(::getpid()) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        stdfs::remove_all(dir);
+        ASSERT_TRUE(stdfs::create_directories(dir));
+        root_ = with_trailing_sep(dir.string());
         for (const char* d : {"start", "config", "site a", "site b"}) {
             stdfs::create_directories(root_ + d);
         }
@@ -123,15 +127,8 @@ TEST(ChooseEditor, FileThenSettingThenEnvironment) {
         if (c.editpad) fs.add_file("/config/lom_editpad.txt", *c.editpad);
         Settings settings;
         if (c.setting) settings.set("editor", *c.setting);
-        auto set_env = [](const char* name, const std::optional<std::string>& v) {
-            if (v) {
-                ::setenv(name, v->c_str(), 1);
-            } else {
-                ::unsetenv(name);
-            }
-        };
-        set_env("VISUAL", c.visual);
-        set_env("EDITOR", c.editor);
+        set_environment_variable("VISUAL", c.visual);
+        set_environment_variable("EDITOR", c.editor);
         EXPECT_EQ(choose_editor(fs, "/config/", settings), c.expected) << c.what;
     }
 }

@@ -6,20 +6,31 @@
 // command a line, run in turn, their outputs joined and the last exit status kept), stdin,
 // config/ (the configuration directory), expected-stdout, expected-stderr, expected-exit
 // (default 0) and absent (paths, one a line, that must not exist afterwards).
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include "base/paths.h"
+#include "base/process.h"
+#else
 extern char** environ;
+#endif
 
 namespace {
 
@@ -36,6 +47,16 @@ std::string first_line(const fs::path& p) {
     std::string s = slurp(p);
     std::size_t e = s.find_first_of("\r\n");
     return e == std::string::npos ? s : s.substr(0, e);
+}
+
+// True when the directory holds an entry of exactly this name: a case-insensitive disk finds
+// "Index.Html" under the name "index.html" too.
+bool exists_as_named(const fs::path& p) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(p.parent_path(), ec)) {
+        if (e.path().filename().native() == p.filename().native()) return true;
+    }
+    return false;
 }
 
 struct Fixture {
@@ -67,6 +88,75 @@ struct LomRun {
     std::string out, err;
 };
 
+#ifdef _WIN32
+// The environment of this process with `set` put in place of what it names.
+std::wstring environment_block(const std::vector<std::pair<std::wstring, std::wstring>>& set) {
+    std::vector<std::wstring> vars;
+    wchar_t* env = ::GetEnvironmentStringsW();
+    for (const wchar_t* v = env; *v != L'\0'; v += wcslen(v) + 1) {
+        const std::wstring var = v;
+        const std::size_t eq = var.find(L'=', 1);
+        bool replaced = false;
+        for (const auto& [name, value] : set) {
+            replaced = replaced || _wcsicmp(var.substr(0, eq).c_str(), name.c_str()) == 0;
+        }
+        if (!replaced) vars.push_back(var);
+    }
+    ::FreeEnvironmentStringsW(env);
+    for (const auto& [name, value] : set) vars.push_back(name + L"=" + value);
+    std::wstring block;
+    for (const std::wstring& v : vars) block += v + L'\0';
+    return block + L'\0';
+}
+
+HANDLE inheritable(const fs::path& p, bool write) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    return ::CreateFileW(p.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                         write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+LomRun run_lom(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& home,
+               const fs::path& stdin_file, const fs::path& scratch) {
+    fs::path out_file = scratch / "stdout";
+    fs::path err_file = scratch / "stderr";
+    // The build's paths are the build machine's ("/..."): made full here, on the drive that
+    // maps them, since the program runs on another.
+    const fs::path cli = fs::absolute(LOM_CLI);
+    std::vector<std::string> argv = {lom::utf8_from_wide(cli.wstring())};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::wstring command = lom::wide_from_bytes(lom::windows_command_line(argv));
+    // The directory of the test's stand-in programs ("true") comes first on the PATH.
+    const wchar_t* path = _wgetenv(L"PATH");
+    std::wstring env = environment_block(
+        {{L"SOURCE_DATE_EPOCH", L"1078491600"},
+         {L"LOM_HOME", home.wstring()},
+         {L"HOME", home.wstring()},
+         {L"PATH", fs::absolute(LOM_TEST_TOOLS).wstring() + (path ? L";" + std::wstring(path) : L"")}});
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inheritable(stdin_file.empty() ? fs::path("NUL") : stdin_file, false);
+    startup.hStdOutput = inheritable(out_file, true);
+    startup.hStdError = inheritable(err_file, true);
+    PROCESS_INFORMATION info{};
+    const bool started = ::CreateProcessW(cli.c_str(), command.data(), nullptr, nullptr, TRUE,
+                                          CREATE_UNICODE_ENVIRONMENT, env.data(), cwd.c_str(),
+                                          &startup, &info);
+    for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) ::CloseHandle(h);
+    LomRun r;
+    if (!started) return r;
+    ::WaitForSingleObject(info.hProcess, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(info.hProcess, &code);
+    ::CloseHandle(info.hThread);
+    ::CloseHandle(info.hProcess);
+    r.exit_code = static_cast<int>(code);
+    r.out = slurp(out_file);
+    r.err = slurp(err_file);
+    return r;
+}
+#else
 LomRun run_lom(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& home,
             const fs::path& stdin_file, const fs::path& scratch) {
     fs::path out_file = scratch / "stdout";
@@ -106,6 +196,8 @@ LomRun run_lom(const std::vector<std::string>& args, const fs::path& cwd, const 
     r.err = slurp(err_file);
     return r;
 }
+
+#endif
 
 class SiteTest : public ::testing::TestWithParam<Fixture> {};
 
@@ -164,7 +256,7 @@ TEST_P(SiteTest, WritesExpectedFiles) {
         if (!e.is_regular_file()) continue;
         fs::path rel = fs::relative(e.path(), fx.expected);
         fs::path got = site / rel;
-        ASSERT_TRUE(fs::exists(got)) << fx.name << ": not written: " << rel;
+        ASSERT_TRUE(exists_as_named(got)) << fx.name << ": not written: " << rel;
         EXPECT_EQ(slurp(got), slurp(e.path())) << fx.name << ": differs: " << rel;
     }
     if (!extras.empty() && fs::exists(extras / "absent")) {
@@ -172,14 +264,19 @@ TEST_P(SiteTest, WritesExpectedFiles) {
         for (std::string l; std::getline(lines, l);) {
             if (!l.empty() && l.back() == '\r') l.pop_back();
             if (!l.empty()) {
-                EXPECT_FALSE(fs::exists(site / l)) << fx.name << ": written: " << l;
+                EXPECT_FALSE(exists_as_named(site / l)) << fx.name << ": written: " << l;
             }
         }
     }
     for (const auto& e : fs::recursive_directory_iterator(scratch)) {
         EXPECT_EQ(e.path().string().find(".lomtmp"), std::string::npos) << e.path();
     }
-    fs::remove_all(scratch);
+    // On Windows a program started in the site (the editor) holds its directory for as long
+    // as it runs.
+    std::error_code ec;
+    for (int i = 0; i < 100 && (fs::remove_all(scratch, ec), ec); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, SiteTest, ::testing::ValuesIn(fixtures()),
