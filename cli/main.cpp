@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
     lom::cli::register_utility_commands(app, ctx);
     lom::cli::register_convert_commands(app, ctx);
     lom::cli::register_dirtools_commands(app, ctx);
+#ifdef LOM_WATCH
     lom::cli::register_watch_commands(app, ctx);
     lom::cli::register_check_commands(app, ctx);
+#endif
     lom::cli::register_new_command(app, ctx);
     // The first word that is no option names the command; an unknown one is named back.
     for (int i = 1; i < argc; ++i) {

@@ -227,6 +227,14 @@ TEST_P(SiteTest, WritesExpectedFiles) {
             if (!args.empty()) commands.push_back(args);
         }
     }
+#ifdef _WIN32
+    // The Windows build has no watch, serve or check.
+    for (const auto& args : commands) {
+        if (args[0] == "check" || args[0] == "watch" || args[0] == "serve") {
+            GTEST_SKIP() << args[0] << " is not built for Windows";
+        }
+    }
+#endif
     fs::path stdin_file;
     if (!extras.empty() && fs::exists(extras / "stdin")) stdin_file = extras / "stdin";
 
