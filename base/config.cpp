@@ -23,7 +23,8 @@ bool set_environment_variable(const char* name, const std::optional<std::string>
 }
 
 std::string config_dir() {
-    if (std::optional<std::string> home = environment_variable("LOM_HOME"); home && !home->empty()) {
+    if (std::optional<std::string> home = environment_variable("LOM_HOME");
+        home && !home->empty()) {
         return with_trailing_sep(*home);
     }
     if (std::optional<std::string> data = environment_variable("APPDATA"); data && !data->empty()) {

@@ -25,7 +25,7 @@ bool set_environment_variable(const char* name, const std::optional<std::string>
 /// Settings of the site-independent endpoints (media servers, mail sender, ...). Lines are
 /// `key = value`; ";" and "#" begin comments; keys compare without case.
 class Settings {
-public:
+  public:
     Settings() = default;
     /// Parses the text of a settings file.
     static Settings parse(std::string_view text);
@@ -36,7 +36,7 @@ public:
     std::optional<std::string> get(std::string_view key) const;
     void set(std::string_view key, std::string value);
 
-private:
+  private:
     std::map<std::string, std::string> values_;
 };
 

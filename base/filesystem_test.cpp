@@ -7,9 +7,8 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #endif
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>

@@ -64,8 +64,8 @@ std::string reason_of(DWORD err) {
         e = EEXIST;
     } else {
         std::string text = std::system_category().message(static_cast<int>(err));
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' ||
-                                 text.back() == ' ' || text.back() == '.')) {
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ' ||
+                                 text.back() == '.')) {
             text.pop_back();
         }
         return text;
@@ -138,8 +138,8 @@ bool may_be_device(std::wstring_view w) {
                           [](wchar_t a, wchar_t b) { return (a | 0x20) == (b | 0x20); });
     };
     if (is(L"con") || is(L"prn") || is(L"aux") || is(L"nul")) return true;
-    return name.size() == 4 && (is(std::wstring(L"com") + name[3]) ||
-                                is(std::wstring(L"lpt") + name[3])) &&
+    return name.size() == 4 &&
+           (is(std::wstring(L"com") + name[3]) || is(std::wstring(L"lpt") + name[3])) &&
            name[3] >= L'1' && name[3] <= L'9';
 }
 
@@ -227,8 +227,9 @@ bool held_by_another(const std::wstring& w) {
 }
 
 bool is_disk_file(const std::wstring& w) {
-    Handle h = own(::CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle h =
+        own(::CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return h && ::GetFileType(h.get()) == FILE_TYPE_DISK;
 }
 
@@ -248,8 +249,9 @@ bool same_file(const std::wstring& a, const std::wstring& b) {
 // The full, final form of an existing directory: links and junctions followed, the case of
 // each name as it is on the disk; empty when it is no directory one may enter.
 std::wstring final_dir(const std::wstring& w) {
-    Handle h = own(::CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    Handle h =
+        own(::CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!h || !::GetFileInformationByHandle(h.get(), &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -257,8 +259,8 @@ std::wstring final_dir(const std::wstring& w) {
     }
     std::wstring out(MAX_PATH, L'\0');
     for (int i = 0; i < 2; ++i) {
-        const DWORD n = ::GetFinalPathNameByHandleW(h.get(), out.data(),
-                                                    static_cast<DWORD>(out.size()), 0);
+        const DWORD n =
+            ::GetFinalPathNameByHandleW(h.get(), out.data(), static_cast<DWORD>(out.size()), 0);
         if (n == 0) break;
         if (n < out.size()) {
             out.resize(n);
@@ -366,7 +368,8 @@ WriteResult RealFileSystem::write(const std::string& path, std::string_view byte
             old_attrs = attributes(target);
             // The system's mark that a file is not to be changed; not every file system that
             // Windows programs run on honours it in a rename, so it is kept here.
-            if (old_attrs != INVALID_FILE_ATTRIBUTES && (old_attrs & FILE_ATTRIBUTE_READONLY) != 0) {
+            if (old_attrs != INVALID_FILE_ATTRIBUTES &&
+                (old_attrs & FILE_ATTRIBUTE_READONLY) != 0) {
                 return failed(ERROR_ACCESS_DENIED);
             }
         } else if (err == kIsDirectory || err == ERROR_INVALID_FUNCTION) {
@@ -398,9 +401,9 @@ WriteResult RealFileSystem::write(const std::string& path, std::string_view byte
     // A hidden or system file stays so.
     if (ok && old_attrs != INVALID_FILE_ATTRIBUTES &&
         (old_attrs & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
-        ::SetFileAttributesW(tmp.c_str(), old_attrs & (FILE_ATTRIBUTE_HIDDEN |
-                                                       FILE_ATTRIBUTE_SYSTEM |
-                                                       FILE_ATTRIBUTE_ARCHIVE));
+        ::SetFileAttributesW(
+            tmp.c_str(),
+            old_attrs & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE));
     }
     for (int tries = 0; ok; ++tries) {
         if (::MoveFileExW(tmp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) break;
@@ -430,7 +433,8 @@ bool RealFileSystem::append(const std::string& path, std::string_view bytes) {
 }
 
 bool RealFileSystem::make_dir(const std::string& path) {
-    return !path.empty() && (::CreateDirectoryW(wide(resolve(path)).c_str(), nullptr) || is_dir(path));
+    return !path.empty() &&
+           (::CreateDirectoryW(wide(resolve(path)).c_str(), nullptr) || is_dir(path));
 }
 
 bool RealFileSystem::remove(const std::string& path) {
@@ -466,7 +470,8 @@ std::vector<DirEntry> RealFileSystem::list(const std::string& dir) const {
     do {
         const std::wstring_view name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        out.push_back({utf8_from_wide(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        out.push_back(
+            {utf8_from_wide(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (::FindNextFileW(h, &found));
     ::FindClose(h);
     std::sort(out.begin(), out.end(),

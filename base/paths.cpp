@@ -20,9 +20,11 @@ bool decode_utf8(std::string_view part, std::u32string& out) {
     out.clear();
     for (std::size_t i = 0; i < part.size();) {
         const auto b0 = static_cast<std::uint8_t>(part[i]);
-        std::size_t len = b0 < 0x80 ? 1 : b0 >= 0xC2 && b0 <= 0xDF ? 2 : b0 >= 0xE0 && b0 <= 0xEF ? 3
-                                     : b0 >= 0xF0 && b0 <= 0xF4    ? 4
-                                                                   : 0;
+        std::size_t len = b0 < 0x80                  ? 1
+                          : b0 >= 0xC2 && b0 <= 0xDF ? 2
+                          : b0 >= 0xE0 && b0 <= 0xEF ? 3
+                          : b0 >= 0xF0 && b0 <= 0xF4 ? 4
+                                                     : 0;
         if (len == 0 || part.size() - i < len) return false;
         constexpr char32_t kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
         constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};

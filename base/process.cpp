@@ -225,7 +225,6 @@ bool start_detached(const std::vector<std::string>& argv, const std::string& wor
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-
 std::vector<std::string> program_arguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }

@@ -83,8 +83,7 @@ void replace_all(std::string& s, std::string_view from, std::string_view to) {
     replace_with(s, from, to, find_exact, out);
 }
 
-bool replace_all(std::string& s, std::string_view from, std::string_view to,
-                 std::string& scratch) {
+bool replace_all(std::string& s, std::string_view from, std::string_view to, std::string& scratch) {
     return replace_with(s, from, to, find_exact, scratch);
 }
 

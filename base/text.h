@@ -35,8 +35,7 @@ inline bool contains(std::string_view hay, std::string_view needle) {
 void replace_all(std::string& s, std::string_view from, std::string_view to);
 /// The same, building the result in `scratch` (whose buffer is then reused by the caller);
 /// false when there was nothing to replace.
-bool replace_all(std::string& s, std::string_view from, std::string_view to,
-                 std::string& scratch);
+bool replace_all(std::string& s, std::string_view from, std::string_view to, std::string& scratch);
 /// The same with ASCII letters compared without case.
 void replace_all_ci(std::string& s, std::string_view from, std::string_view to);
 /// The same, building the result in `scratch` (whose buffer is then reused by the caller);
@@ -61,7 +60,7 @@ constexpr std::string_view kCrLf = "\r\n";
 
 /// Reads lines from a text held in memory; a line ends at CR LF, CR or LF.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view text) : text_(text) {}
     /// Reads the next line into `line`; false at the end of the text.
     bool next(std::string& line);
@@ -71,7 +70,7 @@ public:
     int line_number() const { return line_number_; }
     bool at_end() const { return pos_ >= text_.size(); }
 
-private:
+  private:
     std::string_view text_;
     std::size_t pos_ = 0;
     /// Position of the next LF at or after pos_ (npos: none left), found once per LF so that a

@@ -1,10 +1,9 @@
 // What differs on Windows by design: names made wide, "\" and drive paths, the replace of a
 // file, a file held by another program, the case-insensitive disk, %APPDATA%, CreateProcessW.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 #include <shellapi.h>
 #include <unistd.h>
+#include <windows.h>
 
 #include <chrono>
 #include <filesystem>
@@ -106,7 +105,8 @@ TEST_F(WindowsFileSystemTest, BothSeparatorsAndDrivePathsNameRealFiles) {
 TEST_F(WindowsFileSystemTest, WriteReplacesAtOnceAndLeavesEqualFilesUntouched) {
     ASSERT_EQ(rfs_.write("page.htm", "one\r\n"), WriteResult::kWritten);
     WIN32_FILE_ATTRIBUTE_DATA before{}, after{};
-    ASSERT_TRUE(::GetFileAttributesExW((dir_ / "page.htm").c_str(), GetFileExInfoStandard, &before));
+    ASSERT_TRUE(
+        ::GetFileAttributesExW((dir_ / "page.htm").c_str(), GetFileExInfoStandard, &before));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(rfs_.write("page.htm", "one\r\n"), WriteResult::kUnchanged);
     ASSERT_TRUE(::GetFileAttributesExW((dir_ / "page.htm").c_str(), GetFileExInfoStandard, &after));
@@ -250,9 +250,15 @@ TEST(WindowsSplitCommand, BackslashesSeparateDirectories) {
 
 // The arguments that are hard to give: blanks, quotes, backslashes before quotes and at the
 // end, nothing at all, characters beyond ASCII.
-const std::vector<std::string> kHardArguments = {
-    "a b", "", "say \"hi\"", "c:\\my dir\\", "a\\\\\"b", "\\\\host\\share", "caf\xC3\xA9 & co",
-    "tab\there", "%PATH%"};
+const std::vector<std::string> kHardArguments = {"a b",
+                                                 "",
+                                                 "say \"hi\"",
+                                                 "c:\\my dir\\",
+                                                 "a\\\\\"b",
+                                                 "\\\\host\\share",
+                                                 "caf\xC3\xA9 & co",
+                                                 "tab\there",
+                                                 "%PATH%"};
 
 TEST(WindowsCommandLine, TheRuntimeTakesBackTheArguments) {
     std::vector<std::string> argv = {"C:\\Program Files\\x\\ed.exe"};
@@ -303,8 +309,8 @@ TEST_F(WindowsStartTest, StartsTheProgramInTheGivenDirectoryWithWholeArguments) 
 TEST_F(WindowsStartTest, ReportsWhatCannotBeStartedSafely) {
     EXPECT_FALSE(start_detached({}, ""));
     EXPECT_FALSE(start_detached({"lom-no-such-program-here"}, ""));
-    EXPECT_FALSE(start_detached({utf8_from_wide(recorder().wstring()), root_ + "r"},
-                                root_ + "no such dir"));
+    EXPECT_FALSE(
+        start_detached({utf8_from_wide(recorder().wstring()), root_ + "r"}, root_ + "no such dir"));
     // A batch file goes through cmd.exe, which would act on "&": refused; a plain path is not.
     std::ofstream(dir_ / "edit.bat") << "@echo off\r\n";
     const std::string bat = root_ + "edit.bat";

@@ -53,19 +53,30 @@ std::string page_list(bool macros) {
 
 std::string template_text() {
     std::string s;
-    const char* top[] = {
-        "<html>", "<head>", "<title>@TITLE</title>", "<meta NAME=\"keywords\" CONTENT=\"x\">",
-        "<style>", "body {font-family: sans-serif}", "</style>", "</head>", "<body>",
-        "<div class=\"nav\">", "=2=<a href=\"@PREV\">&larr; @PREVTITLE</a>",
-        "=8=<a href=\"@NEXT\">@NEXTTITLE &rarr;</a>", "</div>", "<h1>@TITLE</h1>",
-        "<p class=\"where\">@@1 &middot; page @XOFY_X of @XOFY_Y</p>", "<div class=\"body\">",
-        "<!--BODY HERE-->"};
+    const char* top[] = {"<html>",
+                         "<head>",
+                         "<title>@TITLE</title>",
+                         "<meta NAME=\"keywords\" CONTENT=\"x\">",
+                         "<style>",
+                         "body {font-family: sans-serif}",
+                         "</style>",
+                         "</head>",
+                         "<body>",
+                         "<div class=\"nav\">",
+                         "=2=<a href=\"@PREV\">&larr; @PREVTITLE</a>",
+                         "=8=<a href=\"@NEXT\">@NEXTTITLE &rarr;</a>",
+                         "</div>",
+                         "<h1>@TITLE</h1>",
+                         "<p class=\"where\">@@1 &middot; page @XOFY_X of @XOFY_Y</p>",
+                         "<div class=\"body\">",
+                         "<!--BODY HERE-->"};
     for (const char* l : top) s += std::string(l) + "\r\n";
     for (int i = 0; i < 16; ++i) {
         s += "<p class=\"foot" + std::to_string(i) + "\">@THIS built @TODAY &copy; @YEAR</p>\r\n";
     }
-    const char* bottom[] = {"</div>", "<p>@FILE / @THISSTRIP</p>", "=9=<p>The end.</p>",
-                            "<p>{{top}}</p>", "=1=<p>Welcome</p>", "</body>", "</html>"};
+    const char* bottom[] = {"</div>",         "<p>@FILE / @THISSTRIP</p>", "=9=<p>The end.</p>",
+                            "<p>{{top}}</p>", "=1=<p>Welcome</p>",         "</body>",
+                            "</html>"};
     for (const char* l : bottom) s += std::string(l) + "\r\n";
     return s;
 }
@@ -84,7 +95,7 @@ void generate(const fs::path& dir, bool macros) {
 const lom::FixedClock kClock({2004, 3, 5, 0, 0, 0});
 
 class QuietReporter : public lom::Reporter {
-public:
+  public:
     void message(const lom::Origin*, std::string_view) override { ++count; }
     int count = 0;
 };

@@ -28,7 +28,9 @@ TEST(PageTargets, FindsWhatThePagesName) {
          "height=600');popwin1.focus()\" target=\"popwin1\">x</a>",
          {"pop.htm"}},
         // The hidden mail link's "*" is no target.
-        {"<a href=\"*\" onmouseover=\"this.href='mailto:me'+'@'+'example'+'.'+'org'\" onfocus=\"this.href='mailto:me'+'@'+'example'+'.'+'org'\">me</a>", {}},
+        {"<a href=\"*\" onmouseover=\"this.href='mailto:me'+'@'+'example'+'.'+'org'\" "
+         "onfocus=\"this.href='mailto:me'+'@'+'example'+'.'+'org'\">me</a>",
+         {}},
         {"<object width=\"1\" height=\"1\"><param name=\"movie\" value=\"m.swf\">"
          "<param name=\"quality\" value=\"high\"><embed src=\"m.swf\"></object>",
          {"m.swf"}},

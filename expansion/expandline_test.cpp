@@ -77,11 +77,12 @@ TEST(ExpandLine, BuiltInVariablesOnTheirPages) {
     for (const Case& c : kCases) bodies[c.page] += std::string(c.in) + "\n";
     site.add("_html.txt",
              "@ROOT = http://example.org\n"
-             "@FILE = index\n@TITLE = Home\n@ID = x\n" + bodies[1] +
-             "@FILE = about\n@TITLE = About us\n@CROSS = Listed about\n@VAR1 = v1 @TITLE\n"
-             "@VAR2 = two\n" + bodies[2] +
-             "@FILE = ../up/page\n@TITLE = Up\n@ID = x\n" + bodies[3] +
-             "@FILE = last\n@TITLE = Last\n@ID = x\n" + bodies[4]);
+             "@FILE = index\n@TITLE = Home\n@ID = x\n" +
+                 bodies[1] +
+                 "@FILE = about\n@TITLE = About us\n@CROSS = Listed about\n@VAR1 = v1 @TITLE\n"
+                 "@VAR2 = two\n" +
+                 bodies[2] + "@FILE = ../up/page\n@TITLE = Up\n@ID = x\n" + bodies[3] +
+                 "@FILE = last\n@TITLE = Last\n@ID = x\n" + bodies[4]);
     site.doit();
     ASSERT_TRUE(site.reporter.messages.empty()) << site.reporter.messages[0];
     const char* files[] = {"", "/site/index.htm", "/site/about.htm", "/up/page.htm",
@@ -105,8 +106,7 @@ TEST(ExpandLine, VariableOrder) {
     site.add("_template.txt", "<!--BODY HERE-->\n");
     site.add("_html.txt", "@FILE = a\n@TITLE = T @VAR1\n@VAR1 = [@TITLE]\n@VAR1 and @TITLE\n");
     site.doit();
-    EXPECT_EQ(site.file("/site/a.htm"),
-              testing::crlf("<!--BODY HERE-->\n[T @VAR1] and T @VAR1\n"));
+    EXPECT_EQ(site.file("/site/a.htm"), testing::crlf("<!--BODY HERE-->\n[T @VAR1] and T @VAR1\n"));
 }
 
 TEST(ExpandLine, PassPrefixesInTheAspPass) {
@@ -121,12 +121,13 @@ TEST(ExpandLine, PassPrefixesInTheAspPass) {
 // The one-walk form of the variable step must give what the plain row-by-row form gives, also
 // where values bring in names or names are made of text and values.
 TEST(ReplaceBuiltins, OneWalkEqualsRowByRow) {
-    const char* tokens[] = {"@TITLE", "@title", "@TI", "TLE", "@THIS", "@THISTITLE", "@PREV",
-                            "@PREVTITLE", "@NEXTNO", "@VAR1", "@VAR2", "<style>", "<sty",
-                            "le>", "<p>", "@", "@@", "x", " ", "@XOFY_X-", "@XOFY_X", "-",
-                            "@FILE", "NAME", "@font", "@vfont", "@FONT", "<", "@ROOT", "S"};
-    const char* values[] = {"", "plain", "@TI", "TLE", "<sty", "le>", "@TITLE", "<i>x</i>",
-                            "@", "@@1", "a<style>b"};
+    const char* tokens[] = {"@TITLE", "@title",     "@TI",     "TLE",   "@THIS", "@THISTITLE",
+                            "@PREV",  "@PREVTITLE", "@NEXTNO", "@VAR1", "@VAR2", "<style>",
+                            "<sty",   "le>",        "<p>",     "@",     "@@",    "x",
+                            " ",      "@XOFY_X-",   "@XOFY_X", "-",     "@FILE", "NAME",
+                            "@font",  "@vfont",     "@FONT",   "<",     "@ROOT", "S"};
+    const char* values[] = {"",       "plain",    "@TI", "TLE", "<sty",     "le>",
+                            "@TITLE", "<i>x</i>", "@",   "@@1", "a<style>b"};
     unsigned seed = 12345;
     auto next = [&seed](unsigned n) {
         seed = seed * 1103515245u + 12345u;

@@ -18,8 +18,8 @@ constexpr const char* kFull =
     "menubar=yes,";
 constexpr const char* kPlain = "resizable=yes,scrollbars=yes,status=yes,";
 
-std::string tag(const std::string& window, const std::string& address,
-                const std::string& features, const std::string& size) {
+std::string tag(const std::string& window, const std::string& address, const std::string& features,
+                const std::string& size) {
     return "<a href=\"" + address + "\" onClick=\"" + window + "=window.open('', '" + window +
            "','" + features + size + "');" + window + ".focus()\" target=\"" + window + "\">";
 }
@@ -49,8 +49,7 @@ TEST_F(Links, Popups) {
          "target=\"win\">Text</a>"},
         {"!!pop[w|p.htm|4|3|FULL]", tag("w", "p.htm", kFull, "width=4,height=3")},
         {"!!pop[w|p.htm|4|3|toolbar=no]", tag("w", "p.htm", "toolbar=no,", "width=4,height=3")},
-        {"!!pop[w|p.htm|4|3|toolbar=no,]",
-         tag("w", "p.htm", "toolbar=no,", "width=4,height=3")},
+        {"!!pop[w|p.htm|4|3|toolbar=no,]", tag("w", "p.htm", "toolbar=no,", "width=4,height=3")},
         {"!!pop[w|p.htm|4|3|]", tag("w", "p.htm", kPlain, "width=4,height=3")},
         {"!!pop[w|p.htm|4|3|full|x]", tag("w", "p.htm", kPlain, "width=4,height=3")},
         {"!!pop[w|p.htm|4{}5|3]", tag("w", "p.htm", kPlain, "width=4|5,height=3")},
@@ -83,21 +82,22 @@ TEST_F(Links, FlawedPopupsAreReported) {
         st.macros.warning_given = false;
         site.reporter.messages.clear();
         EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in;
-        EXPECT_EQ(site.reporter.messages, std::vector<std::string>{c.message})
-            << "input: " << c.in;
+        EXPECT_EQ(site.reporter.messages, std::vector<std::string>{c.message}) << "input: " << c.in;
     }
 }
 
 TEST_F(Links, MailLinks) {
     const std::string open =
-        "<a href=\"*\" onmouseover=\"this.href='mailto:jo'+'@'+'mail'+'.'+'example.co.uk'\" onfocus=\"this.href='mailto:jo'+'@'+'mail'+'.'+'example.co.uk'\">";
+        "<a href=\"*\" onmouseover=\"this.href='mailto:jo'+'@'+'mail'+'.'+'example.co.uk'\" "
+        "onfocus=\"this.href='mailto:jo'+'@'+'mail'+'.'+'example.co.uk'\">";
     const Case cases[] = {
         {"<p>!!mailto[jo@mail.example.co.uk]Write</a></p>", "<p>" + open + "Write</a></p>"},
         {"!!MailTo[jo@mail.example.co.uk!]",
          open + "jo<!--z-->@<!--z-->mail<!--z-->.<!--z-->example.co.uk</a>"},
         {"a!!mailto[nobody]b", "ab"},
         {"!!mailto[jo@a.b@c.d]",
-         "<a href=\"*\" onmouseover=\"this.href='mailto:jo'+'@'+'a'+'.'+'b'\" onfocus=\"this.href='mailto:jo'+'@'+'a'+'.'+'b'\">"},
+         "<a href=\"*\" onmouseover=\"this.href='mailto:jo'+'@'+'a'+'.'+'b'\" "
+         "onfocus=\"this.href='mailto:jo'+'@'+'a'+'.'+'b'\">"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in;
@@ -116,8 +116,7 @@ TEST_F(Links, ImageSwaps) {
         "<a href=\"fox.htm\" onMouseOver=\"document.imagefx.src='b.gif'\" "
         "onMouseOut=\"document.imagefx.src='a.gif'\"><img name=\"imagefx\" src=\"a.gif\" "
         "width=\"40\" height=\"30\" border=\"0\" alt=\"The fox\"></a>";
-    EXPECT_EQ(expand("<p>!!swap[fx|fox.htm|a.gif|b.gif|40|30|The fox]</p>"),
-              "<p>" + swap + "</p>");
+    EXPECT_EQ(expand("<p>!!swap[fx|fox.htm|a.gif|b.gif|40|30|The fox]</p>"), "<p>" + swap + "</p>");
     EXPECT_EQ(expand("!!SWAP[fx|fox.htm|a.gif|b.gif|40|30|The fox|extra]!!swap[fx|fox.htm|"
                      "a.gif|b.gif|40|30|The fox]"),
               swap + swap);
@@ -144,10 +143,12 @@ TEST_F(Links, LatePopupsComeFromVariables) {
 TEST_F(Links, ValuesInScriptStringsAreEscaped) {
     const Case cases[] = {
         {"!!mailto[o'brien@example.ie!]",
-         "<a href=\"*\" onmouseover=\"this.href='mailto:o\\'brien'+'@'+'example'+'.'+'ie'\" onfocus=\"this.href='mailto:o\\'brien'+'@'+'example'+'.'+'ie'\">"
+         "<a href=\"*\" onmouseover=\"this.href='mailto:o\\'brien'+'@'+'example'+'.'+'ie'\" "
+         "onfocus=\"this.href='mailto:o\\'brien'+'@'+'example'+'.'+'ie'\">"
          "o'brien<!--z-->@<!--z-->example<!--z-->.<!--z-->ie</a>"},
         {"!!mailto[a\\b\"c@x.org]",
-         "<a href=\"*\" onmouseover=\"this.href='mailto:a\\\\b&quot;c'+'@'+'x'+'.'+'org'\" onfocus=\"this.href='mailto:a\\\\b&quot;c'+'@'+'x'+'.'+'org'\">"},
+         "<a href=\"*\" onmouseover=\"this.href='mailto:a\\\\b&quot;c'+'@'+'x'+'.'+'org'\" "
+         "onfocus=\"this.href='mailto:a\\\\b&quot;c'+'@'+'x'+'.'+'org'\">"},
         {"!!SWAP[pic|a.htm|it's.gif|on\\\"x.gif|10|20|Alt]",
          "<a href=\"a.htm\" onMouseOver=\"document.imagepic.src='on\\\\&quot;x.gif'\" "
          "onMouseOut=\"document.imagepic.src='it\\'s.gif'\"><img name=\"imagepic\" "

@@ -69,7 +69,8 @@ TEST_F(Order, WhatASnippetBringsIn) {
     const Case cases[] = {
         {"$$1[x]", "<i>x</i>"},
         {"!!mailto[a@b.c!]",
-         "<a href=\"*\" onmouseover=\"this.href='mailto:a'+'@'+'b'+'.'+'c'\" onfocus=\"this.href='mailto:a'+'@'+'b'+'.'+'c'\">a<!--z-->@<!--z-->"
+         "<a href=\"*\" onmouseover=\"this.href='mailto:a'+'@'+'b'+'.'+'c'\" "
+         "onfocus=\"this.href='mailto:a'+'@'+'b'+'.'+'c'\">a<!--z-->@<!--z-->"
          "b<!--z-->.<!--z-->c</a>"},
         {"??1[dog] ?!1[dog|dog] %%1 @TITLE", "here both 1904 Dogs"},
         // Earlier steps do not see what a snippet writes.
@@ -89,7 +90,8 @@ TEST_F(Order, LaterMacrosSeeWhatEarlierOnesWrite) {
     // A show/hide label may hold user strings, and a conditional may follow the call; a
     // yes/no text may not bring in a mail link, whose step came before.
     EXPECT_EQ(expand("!!showhide[s|@@1 %%1] ??1[dog]"),
-              "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('s')\">Maple 1904</a>\r\n<div id=\"s\" "
+              "<a href=\"javascript:void(0)\" class=\"showhide\" "
+              "onClick=\"displaySubs('s')\">Maple 1904</a>\r\n<div id=\"s\" "
               "style=\"display:none\"> here");
     EXPECT_EQ(expand("??2[dog]"), "!!mailto[a@b.c]");
 }
@@ -111,10 +113,31 @@ TEST_F(Order, BrokenCallsNeverHangOrCrash) {
     st.site.user_strings[kSnippet][2] = "!!2[!1]!!2[";
     st.site.user_strings[kYesNo][2] = "??2[!1]|??2[";
     st.site.user_strings[kGroup][2] = "?!2[|?!2[|";
-    const char* pieces[] = {"!!pop[", "!!POP[a|b|c|d|e|f]", "!!1", "!!2[x", "$$9", "??1[",
-                            "??2[dog", "?!1[", "?!2[|", "[[1", "]]", "!!mailto[@",
-                            "!!mailto[a@b", "!!swap[", "!!flv[|||", "!!FLV[mox", "!!showhide[",
-                            "!!flash[", "@@1", "%%", "@@", "{}", "]", "|", "!"};
+    const char* pieces[] = {"!!pop[",
+                            "!!POP[a|b|c|d|e|f]",
+                            "!!1",
+                            "!!2[x",
+                            "$$9",
+                            "??1[",
+                            "??2[dog",
+                            "?!1[",
+                            "?!2[|",
+                            "[[1",
+                            "]]",
+                            "!!mailto[@",
+                            "!!mailto[a@b",
+                            "!!swap[",
+                            "!!flv[|||",
+                            "!!FLV[mox",
+                            "!!showhide[",
+                            "!!flash[",
+                            "@@1",
+                            "%%",
+                            "@@",
+                            "{}",
+                            "]",
+                            "|",
+                            "!"};
     for (const char* a : pieces) {
         for (const char* b : pieces) {
             for (const char* c : {"", "]", "x]y"}) {
@@ -134,23 +157,109 @@ TEST_F(Order, BrokenCallsNeverHangOrCrash) {
 // state, also where values bring back calls, cut markers in two or empty the line, and on
 // lines of thousands of calls.
 TEST(Loops, OneScanEqualsPlain) {
-    const char* values[] = {"", "Maple", "@@1", "x@@2", "@@3y", "%%1", "!!pop[w|p.htm|4|3]",
-                            "!!pop[a.htm]", "!!pop[a|b]", "!!swap[a|b|c|d|1|2|t]", "!!swap[x",
-                            "!!pop[", "]", "@", "@@", "!!", "!!po", "p[x.htm]", "!!1[a|b]",
-                            "<b>!1</b>", "!1!2", "!!2[!1]", "$$1[!2]", "!!1[x]", "!1", "!!1",
-                            "??1[dog]", "?!1[g|dog]", "y|n", "a!1|b", "b|g|n", "??2[x]|n",
-                            "@TITLE", "{{", "}}", "|", "!!mailto[a@b.c!]", "a@b.c]",
-                            "!!mailto[x]", "!!mail", "to[y]", "1[]", "!1]", "!", "x@"};
+    const char* values[] = {"",
+                            "Maple",
+                            "@@1",
+                            "x@@2",
+                            "@@3y",
+                            "%%1",
+                            "!!pop[w|p.htm|4|3]",
+                            "!!pop[a.htm]",
+                            "!!pop[a|b]",
+                            "!!swap[a|b|c|d|1|2|t]",
+                            "!!swap[x",
+                            "!!pop[",
+                            "]",
+                            "@",
+                            "@@",
+                            "!!",
+                            "!!po",
+                            "p[x.htm]",
+                            "!!1[a|b]",
+                            "<b>!1</b>",
+                            "!1!2",
+                            "!!2[!1]",
+                            "$$1[!2]",
+                            "!!1[x]",
+                            "!1",
+                            "!!1",
+                            "??1[dog]",
+                            "?!1[g|dog]",
+                            "y|n",
+                            "a!1|b",
+                            "b|g|n",
+                            "??2[x]|n",
+                            "@TITLE",
+                            "{{",
+                            "}}",
+                            "|",
+                            "!!mailto[a@b.c!]",
+                            "a@b.c]",
+                            "!!mailto[x]",
+                            "!!mail",
+                            "to[y]",
+                            "1[]",
+                            "!1]",
+                            "!",
+                            "x@"};
     // Whole calls, and pieces that a call which vanishes or ends in a marker's first
     // characters can join into a new call.
-    const char* tokens[] = {"@@1", "@@2", "@@3", "%%1", "%%2", "!!1[]", "!!1[a]", "!!2[a|]",
-                            "!!3", "$$1[]", "$$3[x|y]", "??1[dog]", "??2[]", "?!1[g|dog]",
-                            "?!3[", "!!pop[a.htm]", "!!POP[w|x.htm|1|2]", "!!swap[a|b]",
-                            "!!mailto[x]", "!!mailto[a@b.c]", "!!showhide[s|t]", "!!flash[]",
-                            "!!flv[mox|v|1|2]", "!!mail", "to[", "!!sw", "ap[", "!!po", "p[",
-                            "!!show", "hide[", "!!1[", "$$1[", "??1[", "!!pop[", "]", "|", "a",
-                            "x.htm", "!", "!!", "@", "@@", "%", "?", "$", "{{", "}}", "{}",
-                            " ", "1", "po", "@1", "%1", "!1[", "@TITLE"};
+    const char* tokens[] = {"@@1",
+                            "@@2",
+                            "@@3",
+                            "%%1",
+                            "%%2",
+                            "!!1[]",
+                            "!!1[a]",
+                            "!!2[a|]",
+                            "!!3",
+                            "$$1[]",
+                            "$$3[x|y]",
+                            "??1[dog]",
+                            "??2[]",
+                            "?!1[g|dog]",
+                            "?!3[",
+                            "!!pop[a.htm]",
+                            "!!POP[w|x.htm|1|2]",
+                            "!!swap[a|b]",
+                            "!!mailto[x]",
+                            "!!mailto[a@b.c]",
+                            "!!showhide[s|t]",
+                            "!!flash[]",
+                            "!!flv[mox|v|1|2]",
+                            "!!mail",
+                            "to[",
+                            "!!sw",
+                            "ap[",
+                            "!!po",
+                            "p[",
+                            "!!show",
+                            "hide[",
+                            "!!1[",
+                            "$$1[",
+                            "??1[",
+                            "!!pop[",
+                            "]",
+                            "|",
+                            "a",
+                            "x.htm",
+                            "!",
+                            "!!",
+                            "@",
+                            "@@",
+                            "%",
+                            "?",
+                            "$",
+                            "{{",
+                            "}}",
+                            "{}",
+                            " ",
+                            "1",
+                            "po",
+                            "@1",
+                            "%1",
+                            "!1[",
+                            "@TITLE"};
     unsigned seed = 2024;
     auto next = [&seed](std::size_t n) {
         seed = seed * 1103515245u + 12345u;
@@ -199,11 +308,16 @@ TEST(Loops, OneScanEqualsPlain) {
         const char* string1;
         const char* line;
     } seams[] = {
-        {"!", "@@1 @@1!pop[x.htm@@2]"},   {"[", "@@1 !!pop@@1x.htm@@2]"},
-        {"!!po", "@@1 @@1p[x.htm@@2]"},   {"p[x.htm@@2]", "@@1 !!po@@1"},
-        {"", "@@1 !!po@@1p[x.htm@@2]"},      {"!", "@@1 @@1!swap[a|b|c|d|1|2|t]"},
-        {"[", "@@1 !!swap@@1a|b|c|d|1|2|t]"}, {"1x", "@@@@1 @@@@1"},
-        {"x@", "@@1@1 @@1@1"},            {"!1", "!!!1[] !!!1[]"},
+        {"!", "@@1 @@1!pop[x.htm@@2]"},
+        {"[", "@@1 !!pop@@1x.htm@@2]"},
+        {"!!po", "@@1 @@1p[x.htm@@2]"},
+        {"p[x.htm@@2]", "@@1 !!po@@1"},
+        {"", "@@1 !!po@@1p[x.htm@@2]"},
+        {"!", "@@1 @@1!swap[a|b|c|d|1|2|t]"},
+        {"[", "@@1 !!swap@@1a|b|c|d|1|2|t]"},
+        {"1x", "@@@@1 @@@@1"},
+        {"x@", "@@1@1 @@1@1"},
+        {"!1", "!!!1[] !!!1[]"},
         {"", "!!mail!!mailto[x]to[a@b.c] !!mail!!mailto[x]to[a@b.c]"},
     };
     st.site.user_strings[kAtAt][2] = "]z";
@@ -236,8 +350,7 @@ TEST(MacroBuild, PopupCounterStartsAgainOnEveryPage) {
              "@FILE = two\n@TITLE = Two\n<p>!!pop[c.htm]</p>\n");
     site.doit();
     auto pop = [](const std::string& n, const std::string& addr) {
-        return "<a href=\"" + addr + "\" onClick=\"popwin" + n + "=window.open('', 'popwin" +
-               n +
+        return "<a href=\"" + addr + "\" onClick=\"popwin" + n + "=window.open('', 'popwin" + n +
                "','resizable=yes,scrollbars=yes,status=yes,toolbar=yes,location=yes,"
                "directories=yes,menubar=yes,width=800,height=600');popwin" +
                n + ".focus()\" target=\"popwin" + n + "\">";
@@ -245,9 +358,9 @@ TEST(MacroBuild, PopupCounterStartsAgainOnEveryPage) {
     EXPECT_EQ(site.file("/site/one.htm"),
               "<p>" + pop("1", "top.htm") + "</p>\r\n<!--BODY HERE-->\r\n<p>" + pop("2", "a.htm") +
                   " " + pop("3", "b.htm") + "</p>\r\n<p>end</p>\r\n");
-    EXPECT_EQ(site.file("/site/two.htm"),
-              "<p>" + pop("1", "top.htm") + "</p>\r\n<!--BODY HERE-->\r\n<p>" + pop("2", "c.htm") +
-                  "</p>\r\n<p>end</p>\r\n");
+    EXPECT_EQ(site.file("/site/two.htm"), "<p>" + pop("1", "top.htm") +
+                                              "</p>\r\n<!--BODY HERE-->\r\n<p>" +
+                                              pop("2", "c.htm") + "</p>\r\n<p>end</p>\r\n");
     EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
 }
 
@@ -267,8 +380,7 @@ constexpr const char* kScriptTail =
 
 std::string opening(const std::string& id, const std::string& label) {
     return "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('" + id +
-           "')\">" + label + "</a>\r\n<div id=\"" + id +
-           "\" style=\"display:none\">";
+           "')\">" + label + "</a>\r\n<div id=\"" + id + "\" style=\"display:none\">";
 }
 
 // Every section of a page, body and template bottom, belongs to that page's script, and the
@@ -285,17 +397,22 @@ TEST(MacroBuild, ShowhideScriptStandsBeforeTheTemplateBottom) {
     site.doit();
     const std::string bottom = "<p>" + opening("foot", "Foot") + "</div></p>\r\n</body>\r\n";
     EXPECT_EQ(site.file("/site/one.htm"),
-              "<body>\r\n<!--BODY HERE-->\r\n" + opening("sh1", "First") + "\r\n<p>a</p>\r\n"
-                  "</div>\r\n" + opening("sh2", "Second") + "<p>b</p></div>\r\n"
+              "<body>\r\n<!--BODY HERE-->\r\n" + opening("sh1", "First") +
+                  "\r\n<p>a</p>\r\n"
+                  "</div>\r\n" +
+                  opening("sh2", "Second") +
+                  "<p>b</p></div>\r\n"
                   "<script type=\"text/javascript\">\r\n"
-                  "var subs_array = new Array(\"sh1\",\"sh2\",\"foot\"" + kScriptTail + bottom);
+                  "var subs_array = new Array(\"sh1\",\"sh2\",\"foot\"" +
+                  kScriptTail + bottom);
     // A redirect page has no template bottom, so no section and no script.
     const std::string two = site.file("/site/two.htm");
     EXPECT_EQ(two.find("<script"), std::string::npos) << two;
-    EXPECT_EQ(site.file("/site/three.htm"),
-              std::string("<body>\r\n<!--BODY HERE-->\r\n<p>none</p>\r\n"
-                          "<script type=\"text/javascript\">\r\nvar subs_array = new Array(\"foot\"") +
-                  kScriptTail + bottom);
+    EXPECT_EQ(
+        site.file("/site/three.htm"),
+        std::string("<body>\r\n<!--BODY HERE-->\r\n<p>none</p>\r\n"
+                    "<script type=\"text/javascript\">\r\nvar subs_array = new Array(\"foot\"") +
+            kScriptTail + bottom);
     EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
 }
 

@@ -24,11 +24,14 @@ std::string object(const std::string& movie, const std::string& w, const std::st
                    const std::string& codebase, const std::string& page) {
     return "<object width=\"" + w + "\" height=\"" + h + "\" codebase=\"" + codebase +
            "#version=7,0,0,0\" classid=\"clsid:d27cdb6e-ae6d-11cf-96b8-444553540000\">\r\n"
-           "  <param name=\"movie\" value=\"" + movie + "\">\r\n"
+           "  <param name=\"movie\" value=\"" +
+           movie +
+           "\">\r\n"
            "  <param name=\"quality\" value=\"high\">\r\n"
            "  <param name=\"allowScriptAccess\" value=\"sameDomain\">\r\n"
            "  <param name=\"bgcolor\" value=\"#ffffff\">\r\n"
-           "  <embed pluginspage=\"" + page +
+           "  <embed pluginspage=\"" +
+           page +
            "\" type=\"application/x-shockwave-flash\" allowscriptaccess=\"sameDomain\" width=\"" +
            w + "\" height=\"" + h + "\" bgcolor=\"#ffffff\" quality=\"high\" src=\"" + movie +
            "\">\r\n</object>";
@@ -89,8 +92,7 @@ TEST_F(Media, Videos) {
         "width=\"320\" height=\"240\" bgcolor=\"#FFFFFF\" type=\"application/x-shockwave-flash\" "
         "pluginspage=\"http://www.example.com/go/getflashplayer\">";
     EXPECT_EQ(expand("<p>!!flv[MOX|clips/run|320|240]</p>"), "<p>" + mox + "</p>");
-    EXPECT_EQ(expand("!!flv[mox|clips/run|320|240] !!FLV[tez|x|1|2]"),
-              mox + " !!FLV[tez|x|1|2]");
+    EXPECT_EQ(expand("!!flv[mox|clips/run|320|240] !!FLV[tez|x|1|2]"), mox + " !!FLV[tez|x|1|2]");
     EXPECT_EQ(expand("!!Flv[tez|x|1|2|extra]"),
               "<embed flashvars=\"file=http://tez.example.net/v/x.flv&autostart=false&image="
               "http://tez.example.net/v/x.jpg\" src=\"http://tez.example.net/v/flvplayer.swf\" "
@@ -117,8 +119,7 @@ TEST_F(Media, FlawedVideosStayAsWritten) {
         st.macros.warning_given = false;
         site.reporter.messages.clear();
         EXPECT_EQ(expand(c.in), c.in);
-        EXPECT_EQ(site.reporter.messages, std::vector<std::string>{c.message})
-            << "input: " << c.in;
+        EXPECT_EQ(site.reporter.messages, std::vector<std::string>{c.message}) << "input: " << c.in;
     }
 }
 

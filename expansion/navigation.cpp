@@ -117,8 +117,7 @@ Expanded groupnav(LineContext& cx, const CallSite& at, int n) {
         std::string_view wanted = parts[0];
         const bool pattern = !wanted.empty() && wanted.back() == '*';
         if (pattern) wanted.remove_suffix(1);
-        const bool in_group = pattern ? group.substr(0, wanted.size()) == wanted
-                                      : group == wanted;
+        const bool in_group = pattern ? group.substr(0, wanted.size()) == wanted : group == wanted;
         if (in_group) {
             bool page_match = false;
             if (parts.size() >= 2) {

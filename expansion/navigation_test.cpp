@@ -108,8 +108,7 @@ TEST_F(Nav, FlawedDefinitionsAndCallsAreReported) {
         {"??3[dog]", "only yes", "The ??3 = definition has no |: only yes"},
         {"<i>??3[cat]</i>", "<i></i>", "The ??3 = definition has no |: only yes"},
         {"?!3[0_2|dog]", "", "The ?!3 = definition needs three parts (both|group|none): a|b"},
-        {"?!3[0_1_3_2|cat]", "b",
-         "The ?!3 = definition needs three parts (both|group|none): a|b"},
+        {"?!3[0_1_3_2|cat]", "b", "The ?!3 = definition needs three parts (both|group|none): a|b"},
         {"?!1[0_1_3_2]", "GROUP !2", "The ?!1 call needs a group and a page: ?!1[0_1_3_2]"},
         {"?!1[]", "NO !2", "The ?!1 call needs a group and a page: ?!1[]"},
         {"??1[]", "<a href=\"!1.htm\">!2</a>", "The ??1 call names no page: ??1[]"},
@@ -118,8 +117,7 @@ TEST_F(Nav, FlawedDefinitionsAndCallsAreReported) {
         st.macros.warning_given = false;
         site.reporter.messages.clear();
         EXPECT_EQ(expand(c.in), c.out) << "input: " << c.in;
-        EXPECT_EQ(site.reporter.messages, std::vector<std::string>{c.message})
-            << "input: " << c.in;
+        EXPECT_EQ(site.reporter.messages, std::vector<std::string>{c.message}) << "input: " << c.in;
     }
 }
 

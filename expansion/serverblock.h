@@ -11,12 +11,12 @@ std::string vb_string(std::string_view text);
 
 /// The lines of a generated block, joined by CR LF.
 class ScriptBlock {
-public:
+  public:
     ScriptBlock& add(std::string_view line);
     /// The block, with CR LF between its lines and none after the last.
     const std::string& text() const { return text_; }
 
-private:
+  private:
     std::string text_;
     bool first_ = true;
 };

@@ -47,13 +47,11 @@ std::optional<std::vector<Field>> fields_of(std::string_view text, std::size_t a
     return out;
 }
 
-void add_command(ScriptBlock& b, std::string_view records_affected,
-                 std::string_view params) {
+void add_command(ScriptBlock& b, std::string_view records_affected, std::string_view params) {
     b.add("Set cmd = Server.CreateObject(\"ADODB.Command\")");
     b.add("Set cmd.ActiveConnection = conn");
     b.add("cmd.CommandText = sql");
-    b.add("cmd.Execute " + std::string(records_affected) + ", Array(" + std::string(params) +
-          ")");
+    b.add("cmd.Execute " + std::string(records_affected) + ", Array(" + std::string(params) + ")");
 }
 
 }  // namespace
@@ -138,8 +136,8 @@ std::optional<std::string> dbupdate(std::string_view arg) {
     params += param_of(key);
     ScriptBlock b;
     b.add("<%");
-    b.add("sql = \"UPDATE [" + (*parts)[0].name + "] SET " + assignments + " WHERE [" +
-          key.name + "]=?\"");
+    b.add("sql = \"UPDATE [" + (*parts)[0].name + "] SET " + assignments + " WHERE [" + key.name +
+          "]=?\"");
     // The update has no count of affected records to leave behind.
     add_command(b, "", params);
     b.add("conn.Close");

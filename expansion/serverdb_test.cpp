@@ -91,8 +91,7 @@ TEST(ServerDb, Insert) {
 
 TEST(ServerDb, Update) {
     const StatementCase cases[] = {
-        {"People|*id|name|*age",
-         "sql = \"UPDATE [People] SET [name]=?,[age]=? WHERE [id]=?\"",
+        {"People|*id|name|*age", "sql = \"UPDATE [People] SET [name]=?,[age]=? WHERE [id]=?\"",
          "cmd.Execute , Array(name, CDbl(age), CDbl(id))"},
         {"People|email|name", "sql = \"UPDATE [People] SET [name]=? WHERE [email]=?\"",
          "cmd.Execute , Array(name, email)"},
@@ -112,12 +111,11 @@ TEST(ServerDb, KillRecord) {
 }
 
 TEST(ServerDb, FixQuotesKeepsOnlyTheDoubleQuoteLine) {
-    EXPECT_EQ(fixquotes("name|email"),
-              crlf("<%\n"
-                   "name=Replace(name, \"\"\"\", \"&quot;\")\n"
-                   "email=Replace(email, \"\"\"\", \"&quot;\")\n"
-                   "\n"
-                   "%>"));
+    EXPECT_EQ(fixquotes("name|email"), crlf("<%\n"
+                                            "name=Replace(name, \"\"\"\", \"&quot;\")\n"
+                                            "email=Replace(email, \"\"\"\", \"&quot;\")\n"
+                                            "\n"
+                                            "%>"));
 }
 
 TEST(ServerDb, ArgumentsWithoutTheirFieldsGiveNoBlock) {
@@ -128,8 +126,8 @@ TEST(ServerDb, ArgumentsWithoutTheirFieldsGiveNoBlock) {
     for (std::string_view arg : {"People", "People|id", "People|id|", "People||name"}) {
         EXPECT_FALSE(dbupdate(arg)) << arg;
     }
-    for (std::string_view arg : {"People", "People|", "|name", "People|*id", "People|_id",
-                                 "People|e mail"}) {
+    for (std::string_view arg :
+         {"People", "People|", "|name", "People|*id", "People|_id", "People|e mail"}) {
         EXPECT_FALSE(killrecord(arg)) << arg;
     }
 }

@@ -51,8 +51,8 @@ TEST(ServerMail, SendEmail) {
     };
     for (const MailCase& c : cases) {
         EXPECT_EQ(sendemail(c.arg, kSender).value_or("<none>"),
-                  crlf("<%\nSet myMail=CreateObject(\"Cdonts.newMail\")\n" +
-                       std::string(c.lines) + "myMail.Send\nSet myMail = Nothing\n%>"))
+                  crlf("<%\nSet myMail=CreateObject(\"Cdonts.newMail\")\n" + std::string(c.lines) +
+                       "myMail.Send\nSet myMail = Nothing\n%>"))
             << c.arg;
     }
 }

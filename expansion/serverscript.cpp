@@ -16,7 +16,14 @@ namespace lom {
 namespace {
 
 enum class Directive {
-    kShowdb, kOpendb, kSendemail, kSsendemail, kFormread, kDbinsert, kDbupdate, kKillrecord,
+    kShowdb,
+    kOpendb,
+    kSendemail,
+    kSsendemail,
+    kFormread,
+    kDbinsert,
+    kDbupdate,
+    kKillrecord,
     kFixquotes
 };
 
@@ -72,8 +79,10 @@ std::string flaw(Directive d, std::string_view arg) {
 
 std::optional<std::string> generate(LineContext& cx, Directive d, std::string_view arg) {
     switch (d) {
-        case Directive::kShowdb: return showdb(arg);
-        case Directive::kOpendb: return opendb(arg);
+        case Directive::kShowdb:
+            return showdb(arg);
+        case Directive::kOpendb:
+            return opendb(arg);
         case Directive::kSendemail:
         case Directive::kSsendemail: {
             const MailObject object =
@@ -82,11 +91,16 @@ std::optional<std::string> generate(LineContext& cx, Directive d, std::string_vi
             if (split(arg, '|').size() < 4) return std::nullopt;
             return mailblock(object, arg, default_sender(cx, arg));
         }
-        case Directive::kFormread: return formread(arg);
-        case Directive::kDbinsert: return dbinsert(arg);
-        case Directive::kDbupdate: return dbupdate(arg);
-        case Directive::kKillrecord: return killrecord(arg);
-        case Directive::kFixquotes: return fixquotes(arg);
+        case Directive::kFormread:
+            return formread(arg);
+        case Directive::kDbinsert:
+            return dbinsert(arg);
+        case Directive::kDbupdate:
+            return dbupdate(arg);
+        case Directive::kKillrecord:
+            return killrecord(arg);
+        case Directive::kFixquotes:
+            return fixquotes(arg);
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 // Runs the statements of the generated database blocks on a real SQL engine, binding the
 // parameters the way the server's command object would, to show that a visitor's values are
 // stored as data and never change the statement.
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -8,8 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "base/text.h"
 #include "expansion/serverdb.h"
@@ -37,8 +36,7 @@ std::vector<std::string> params_of(const std::string& block) {
         if (line.rfind("cmd.Execute ", 0) != 0) continue;
         std::size_t open = line.find("Array(");
         if (open == std::string::npos || line.back() != ')') return {};
-        std::string_view inner =
-            std::string_view(line).substr(open + 6, line.size() - open - 7);
+        std::string_view inner = std::string_view(line).substr(open + 6, line.size() - open - 7);
         std::vector<std::string> out;
         for (std::string_view p : split(inner, ',')) out.emplace_back(trim(p));
         return out;
@@ -47,11 +45,12 @@ std::vector<std::string> params_of(const std::string& block) {
 }
 
 class Db {
-public:
+  public:
     Db() {
         sqlite3_open(":memory:", &db_);
-        exec("CREATE TABLE People (id INTEGER PRIMARY KEY, name TEXT, age INTEGER, "
-             "email TEXT)");
+        exec(
+            "CREATE TABLE People (id INTEGER PRIMARY KEY, name TEXT, age INTEGER, "
+            "email TEXT)");
     }
     ~Db() { sqlite3_close(db_); }
     Db(const Db&) = delete;
@@ -101,8 +100,8 @@ public:
     std::vector<std::string> rows() {
         std::vector<std::string> out;
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db_, "SELECT id, name, age, email FROM People ORDER BY id", -1,
-                           &stmt, nullptr);
+        sqlite3_prepare_v2(db_, "SELECT id, name, age, email FROM People ORDER BY id", -1, &stmt,
+                           nullptr);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             std::string row;
             for (int c = 0; c < 4; ++c) {
@@ -116,16 +115,15 @@ public:
         return out;
     }
 
-private:
+  private:
     sqlite3* db_ = nullptr;
 };
 
 TEST(ServerSql, InsertUpdateDeleteStoreVisitorValuesAsData) {
     Db db;
     const std::string insert = dbinsert("People|name|*age|email").value_or("");
-    EXPECT_EQ(db.run(insert, {{"name", "O'Brien"},
-                              {"age", "42"},
-                              {"email", "x'); DROP TABLE People; --"}}),
+    EXPECT_EQ(db.run(insert,
+                     {{"name", "O'Brien"}, {"age", "42"}, {"email", "x'); DROP TABLE People; --"}}),
               1);
     EXPECT_EQ(db.run(insert, {{"name", "Robert'); DELETE FROM People; --"},
                               {"age", "7.5"},

@@ -15,13 +15,13 @@ struct Sections : testing::LineFixture {
 
 std::string section(const std::string& id, const std::string& label) {
     return "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('" + id +
-           "')\">" + label + "</a>\r\n<div id=\"" + id +
-           "\" style=\"display:none\">";
+           "')\">" + label + "</a>\r\n<div id=\"" + id + "\" style=\"display:none\">";
 }
 
 TEST_F(Sections, CallsOpenHiddenBlocksAndCollectTheirIds) {
     EXPECT_EQ(expand("!!showhide[sh1|More info...]"),
-              "<a href=\"javascript:void(0)\" class=\"showhide\" onClick=\"displaySubs('sh1')\">More info...</a>\r\n"
+              "<a href=\"javascript:void(0)\" class=\"showhide\" "
+              "onClick=\"displaySubs('sh1')\">More info...</a>\r\n"
               "<div id=\"sh1\" style=\"display:none\">");
     EXPECT_EQ(expand("<p>!!ShowHide[sh2|Less|ignored] inside</p>"),
               "<p>" + section("sh2", "Less") + " inside</p>");

@@ -13,7 +13,7 @@ namespace lom {
 /// line's start to its end costs time linear in the line's length. Positions count from the
 /// start of the whole line.
 class SplitLine {
-public:
+  public:
     static constexpr std::size_t npos = std::string::npos;
 
     /// Copies the line in, with the seam at its start.
@@ -39,7 +39,7 @@ public:
     /// and before `to`; npos when there is none.
     std::size_t find_ci(std::string_view needle, std::size_t from, std::size_t to = npos) const;
 
-private:
+  private:
     /// Makes room for at least `n` more characters in front of the rest.
     void make_room(std::size_t n);
 

@@ -92,7 +92,7 @@ struct Written {
 /// and nowhere from hi_ on. A search narrows the range; an edit widens it by the places where
 /// the edit may have made a call.
 class Watch {
-public:
+  public:
     /// Calls may start anywhere in [lo, hi).
     Watch(std::string_view name, std::size_t lo, std::size_t hi) : name_(name), lo_(lo), hi_(hi) {}
 
@@ -118,7 +118,7 @@ public:
         hi_ = !none && hi_ >= at + used ? hi_ - used + added : to;
     }
 
-private:
+  private:
     std::string_view name_;
     std::size_t lo_, hi_;
 };
@@ -167,8 +167,8 @@ void expand_string(std::string& text, LineContext& cx, std::string_view marker,
     Watch calls(marker, p, line.size()), popups(kPopName, 0, line.size()),
         swaps(kSwapName, 0, line.size());
     // Without a "!" in the line or the value no popup or image swap can ever stand in it.
-    const bool links = line.find_ci("!", 0) != SplitLine::npos ||
-                       value.find('!') != std::string::npos;
+    const bool links =
+        line.find_ci("!", 0) != SplitLine::npos || value.find('!') != std::string::npos;
     const auto edited = [&](std::size_t at, std::size_t used, std::size_t added) {
         calls.edited(at, used, added);
         popups.edited(at, used, added);

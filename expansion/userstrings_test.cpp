@@ -13,8 +13,7 @@ PageRecord page(const char* file, const char* title) { return testing::page_reco
 /// Page 2 (dog.htm, "Dogs") of three, with the definitions of these tests.
 struct Lines : testing::LineFixture {
     void SetUp() override {
-        set_pages({page("index.htm", "Home"), page("dog.htm", "Dogs"), page("cat.htm", "Cats")},
-                  2);
+        set_pages({page("index.htm", "Home"), page("dog.htm", "Dogs"), page("cat.htm", "Cats")}, 2);
         st.page.title = "Dogs";
         auto& u = st.site.user_strings;
         u[kSnippet][1] = "<a href=\"!1\">!2</a>";

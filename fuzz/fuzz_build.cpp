@@ -12,7 +12,7 @@
 namespace {
 
 class NullReporter : public lom::Reporter {
-public:
+  public:
     void message(const lom::Origin*, std::string_view) override {}
 };
 

@@ -14,7 +14,7 @@ class Settings;
 
 /// Owns the run state of one program run; each `doit` is one build of the current directory.
 class Build {
-public:
+  public:
     /// "*fs", "*reporter", "*settings" and "*clock" must remain live while this Build is in use.
     Build(FileSystem& fs, Reporter& reporter, const Settings& settings, std::string config_dir,
           const Clock& clock);
@@ -27,7 +27,7 @@ public:
     /// false when a step stopped it.
     bool doit();
 
-private:
+  private:
     RunState st_;
 };
 

@@ -38,7 +38,8 @@ TEST(Lists, TocAndSitemapOfThreePages) {
                    "<LI><A HREF=\"history.htm\">History</A></LI>\n"
                    "<LI><A HREF=\"people.htm\">People</A></LI>\n"
                    "====================\n"
-                   "<FORM name=\"selectone\"><SELECT title=\"Go to page\" onChange=\"window.open(this.options[this."
+                   "<FORM name=\"selectone\"><SELECT title=\"Go to page\" "
+                   "onChange=\"window.open(this.options[this."
                    "selectedIndex].value,'_top')\"><OPTION value=\"\">Choose one ...\n"
                    "<option value=\"index.htm\">Home\n"
                    "<option value=\"history.htm\">History\n"
@@ -58,7 +59,8 @@ TEST(Lists, DropdownMarksThePageBeingWrittenAndTocLeavesOutFirstAndNoindex) {
     add_three_pages(site);
     site.doit();
     const std::string select =
-        "<table cellspacing=0 cellpadding=0 border=0><tr><FORM name=\"selectone\"><td><SELECT title=\"Go to page\" "
+        "<table cellspacing=0 cellpadding=0 border=0><tr><FORM name=\"selectone\"><td><SELECT "
+        "title=\"Go to page\" "
         "onChange=\"window.open(this.options[this.selectedIndex].value,'_top')\">\n";
     EXPECT_EQ(site.file("/site/people.htm"),
               crlf("<html>\n" + select +
@@ -106,7 +108,8 @@ TEST(Lists, StyleTextHeadsTheToc) {
               crlf("<style>\n.x {}\n</style>\n\n====================\n??1[a|A]\n"
                    "====================\n!!9[a|A]\n====================\n"
                    "<LI><A HREF=\"a.htm\">A</A></LI>\n====================\n"
-                   "<FORM name=\"selectone\"><SELECT title=\"Go to page\" onChange=\"window.open(this.options[this."
+                   "<FORM name=\"selectone\"><SELECT title=\"Go to page\" "
+                   "onChange=\"window.open(this.options[this."
                    "selectedIndex].value,'_top')\"><OPTION value=\"\">Choose one ...\n"
                    "<option value=\"a.htm\">A\n</SELECT></FORM>\n====================\n"
                    "<A HREF=\"a.htm\">A</A>\n"));

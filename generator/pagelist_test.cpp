@@ -159,8 +159,8 @@ TEST(PageList, DirectivesFillTheRecordAndEmptyTheirLines) {
     EXPECT_EQ(r.var1, "one\r\ntwo");
     EXPECT_EQ(r.var2, "<>");
     EXPECT_EQ(r.style, PageStyle::kTightPrint);
-    EXPECT_EQ(p.body(1), (Lines{"@FILE = a", "@TITLE = The title", "", "", "", "", "", "", "",
-                                "", "body", std::string(kEndMarker)}));
+    EXPECT_EQ(p.body(1), (Lines{"@FILE = a", "@TITLE = The title", "", "", "", "", "", "", "", "",
+                                "body", std::string(kEndMarker)}));
     EXPECT_EQ(p.body(0), (Lines{"@ROOT = http://x", std::string(kEndMarker)}));
 }
 
@@ -267,7 +267,8 @@ TEST(PageList, NewYearSectionsInIncludeFiles) {
 
 TEST(PageList, MissingIncludeAbortsReading) {
     Parsed p("@FILE = a\n@TITLE = A\n++nothere.txt\n");
-    EXPECT_EQ(p.site.reporter.messages, (Lines{"_html.txt:3: File nothere.txt not found... aborting"}));
+    EXPECT_EQ(p.site.reporter.messages,
+              (Lines{"_html.txt:3: File nothere.txt not found... aborting"}));
     EXPECT_EQ(p.st().site.page_total, 0);
 }
 

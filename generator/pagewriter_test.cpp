@@ -164,9 +164,10 @@ TEST(PageWriter, APageThatCannotBeWrittenIsReportedAndSkipped) {
     site.add("_html.txt",
              "@FILE = a\n@TITLE = A\nnew\n@FILE = nodir/b\n@TITLE = B\nx\n@FILE = c\n@TITLE = C\n");
     site.doit();
-    EXPECT_EQ(site.reporter.messages,
-              (Lines{"_html.txt:1: Cannot write the page file a.htm: No space left on device",
-                     "_html.txt:4: Cannot write the page file nodir/b.htm: No such file or directory"}));
+    EXPECT_EQ(
+        site.reporter.messages,
+        (Lines{"_html.txt:1: Cannot write the page file a.htm: No space left on device",
+               "_html.txt:4: Cannot write the page file nodir/b.htm: No such file or directory"}));
     EXPECT_EQ(site.file("/site/a.htm"), "old good page\r\n");
     EXPECT_EQ(site.file("/site/c.htm"), crlf("<!--BODY HERE-->\n"));
 }

@@ -13,12 +13,23 @@ void positionline(std::string& line, const ParsedSite& site, const CurrentPage& 
     const bool last = page.index == site.page_count;
     bool keep = false;
     switch (line[1]) {
-        case '1': keep = first; break;
-        case '2': keep = !first; break;
-        case '5': keep = !first && !last; break;
-        case '8': keep = !last; break;
-        case '9': keep = last; break;
-        default: return;
+        case '1':
+            keep = first;
+            break;
+        case '2':
+            keep = !first;
+            break;
+        case '5':
+            keep = !first && !last;
+            break;
+        case '8':
+            keep = !last;
+            break;
+        case '9':
+            keep = last;
+            break;
+        default:
+            return;
     }
     if (keep) {
         line.erase(0, 3);

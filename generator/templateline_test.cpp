@@ -61,7 +61,8 @@ TEST(PositionMarks, SelectPagesByPosition) {
 
 TEST(TemplateLine, PassMarksInTheAspPass) {
     TestSite site;
-    site.add("_template.txt", "ASP:<% Response.Buffer = True %>\nHTM:h\nDIR1:d\n<!--BODY HERE-->\n");
+    site.add("_template.txt",
+             "ASP:<% Response.Buffer = True %>\nHTM:h\nDIR1:d\n<!--BODY HERE-->\n");
     site.add("_html.txt", "@ASP = out\n@FILE = a\n@TITLE = A\n");
     site.doit();
     EXPECT_EQ(site.file("/site/a.htm"), crlf("d\n<!--BODY HERE-->\n"));

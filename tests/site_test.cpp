@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #endif
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,8 +23,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #ifdef _WIN32
 #include "base/paths.h"
@@ -128,11 +127,11 @@ LomRun run_lom(const std::vector<std::string>& args, const fs::path& cwd, const 
     std::wstring command = lom::wide_from_bytes(lom::windows_command_line(argv));
     // The directory of the test's stand-in programs ("true") comes first on the PATH.
     const wchar_t* path = _wgetenv(L"PATH");
-    std::wstring env = environment_block(
-        {{L"SOURCE_DATE_EPOCH", L"1078491600"},
-         {L"LOM_HOME", home.wstring()},
-         {L"HOME", home.wstring()},
-         {L"PATH", fs::absolute(LOM_TEST_TOOLS).wstring() + (path ? L";" + std::wstring(path) : L"")}});
+    std::wstring env = environment_block({{L"SOURCE_DATE_EPOCH", L"1078491600"},
+                                          {L"LOM_HOME", home.wstring()},
+                                          {L"HOME", home.wstring()},
+                                          {L"PATH", fs::absolute(LOM_TEST_TOOLS).wstring() +
+                                                        (path ? L";" + std::wstring(path) : L"")}});
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -140,9 +139,9 @@ LomRun run_lom(const std::vector<std::string>& args, const fs::path& cwd, const 
     startup.hStdOutput = inheritable(out_file, true);
     startup.hStdError = inheritable(err_file, true);
     PROCESS_INFORMATION info{};
-    const bool started = ::CreateProcessW(cli.c_str(), command.data(), nullptr, nullptr, TRUE,
-                                          CREATE_UNICODE_ENVIRONMENT, env.data(), cwd.c_str(),
-                                          &startup, &info);
+    const bool started =
+        ::CreateProcessW(cli.c_str(), command.data(), nullptr, nullptr, TRUE,
+                         CREATE_UNICODE_ENVIRONMENT, env.data(), cwd.c_str(), &startup, &info);
     for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) ::CloseHandle(h);
     LomRun r;
     if (!started) return r;
@@ -158,17 +157,17 @@ LomRun run_lom(const std::vector<std::string>& args, const fs::path& cwd, const 
 }
 #else
 LomRun run_lom(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& home,
-            const fs::path& stdin_file, const fs::path& scratch) {
+               const fs::path& stdin_file, const fs::path& scratch) {
     fs::path out_file = scratch / "stdout";
     fs::path err_file = scratch / "stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     std::string in_path = stdin_file.empty() ? "/dev/null" : stdin_file.string();
     posix_spawn_file_actions_addopen(&actions, 0, in_path.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     std::vector<std::string> env_store = {"SOURCE_DATE_EPOCH=1078491600",
                                           "LOM_HOME=" + home.string(), "HOME=" + home.string(),
                                           "PATH=/usr/bin:/bin", "LANG=C"};
@@ -203,8 +202,8 @@ class SiteTest : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(SiteTest, WritesExpectedFiles) {
     const Fixture& fx = GetParam();
-    fs::path scratch = fs::temp_directory_path() /
-                       ("lom-site-" + fx.name + "-" + std::to_string(::getpid()));
+    fs::path scratch =
+        fs::temp_directory_path() / ("lom-site-" + fx.name + "-" + std::to_string(::getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch);
     fs::path site = scratch / "site";
