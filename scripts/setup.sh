@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages lom needs (when run as root and something is missing).
 set -euo pipefail
-packages=(g++ clang cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(g++ clang clang-format cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libclang-rt-14-dev qt6-base-dev libstb-dev libcli11-dev libsqlite3-dev
           libcpp-httplib-dev libgumbo-dev
           xvfb xauth fonts-dejavu-core imagemagick xdotool x11-utils
