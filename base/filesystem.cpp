@@ -207,6 +207,27 @@ bool RealFileSystem::read(const std::string& path, std::string& out, std::string
     return true;
 }
 
+bool RealFileSystem::read_prefix(const std::string& path, std::size_t max, std::string& out) const {
+    out.clear();
+    if (path.empty()) return false;
+    struct stat st {};
+    int fd = open_regular(resolve(path), O_RDONLY, st, nullptr);
+    if (fd < 0) return false;
+    out.resize(std::min(max, static_cast<std::size_t>(st.st_size)));
+    std::size_t got = 0;
+    bool ok = true;
+    while (got < out.size()) {
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    out.resize(ok ? got : 0);
+    return ok;
+}
+
 #ifdef O_TMPFILE
 // A new file is written as a file without a name in its directory and linked under its name
 // once whole: a killed run leaves nothing behind, and it costs about what writing in place

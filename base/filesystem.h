@@ -46,6 +46,13 @@ class FileSystem {
     /// the system's text for why, such as "Permission denied", or kNotRegularFile.
     virtual bool read(const std::string& path, std::string& out, std::string* reason) const = 0;
     bool read(const std::string& path, std::string& out) const { return read(path, out, nullptr); }
+    /// The first `max` bytes of a file (all of a shorter one), where a reader needs no more:
+    /// a picture's size stands in its first bytes. The plain form reads the whole file.
+    virtual bool read_prefix(const std::string& path, std::size_t max, std::string& out) const {
+        if (!read(path, out, nullptr)) return false;
+        if (out.size() > max) out.resize(max);
+        return true;
+    }
     /// Writes a file so that it is at any moment absent, its old version or the whole new
     /// one (through a temporary file beside it); a file whose bytes are already equal is not
     /// touched. A replaced file keeps its mode; a new one gets what the umask leaves of 0666.
@@ -89,6 +96,9 @@ class RealFileSystem : public FileSystem {
     bool is_dir(const std::string& path) const override;
     bool exists(const std::string& path) const override;
     bool read(const std::string& path, std::string& out, std::string* reason) const override;
+#ifndef _WIN32
+    bool read_prefix(const std::string& path, std::size_t max, std::string& out) const override;
+#endif
     using FileSystem::write;
     WriteResult write(const std::string& path, std::string_view bytes,
                       std::string* reason) override;

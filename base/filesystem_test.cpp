@@ -340,6 +340,19 @@ TEST_F(RealFileSystemTest, RenameNeverReplacesAnotherFile) {
     EXPECT_FALSE(rfs_.is_file(path("a")));
 }
 
+TEST_F(RealFileSystemTest, APrefixReadTakesNoMoreThanAskedFor) {
+    RealFileSystem disk(dir_.string());
+    std::ofstream(dir_ / "big.jpg", std::ios::binary) << std::string(100000, 'j');
+    std::ofstream(dir_ / "small.gif", std::ios::binary) << "GIF89a";
+    std::string out;
+    ASSERT_TRUE(disk.read_prefix("big.jpg", 65536, out));
+    EXPECT_EQ(out, std::string(65536, 'j'));
+    ASSERT_TRUE(disk.read_prefix("small.gif", 65536, out));
+    EXPECT_EQ(out, "GIF89a");
+    EXPECT_FALSE(disk.read_prefix("none.gif", 10, out));
+    EXPECT_TRUE(out.empty());
+}
+
 TEST_F(RealFileSystemTest, APathWithANulNamesNothing) {
     RealFileSystem disk(dir_.string());
     fs::create_directories(dir_ / "sub");

@@ -30,6 +30,9 @@ class RecordingFileSystem : public FileSystem {
     bool read(const std::string& path, std::string& out, std::string* reason) const override {
         return inner_.read(path, out, reason);
     }
+    bool read_prefix(const std::string& path, std::size_t max, std::string& out) const override {
+        return inner_.read_prefix(path, max, out);
+    }
     using FileSystem::write;
     WriteResult write(const std::string& path, std::string_view bytes,
                       std::string* reason) override;

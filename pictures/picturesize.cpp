@@ -118,7 +118,8 @@ bool measure_prefix(const PrefixReader& read, PictureSize& size, std::size_t fir
 
 bool measurepicture(const FileSystem& fs, const std::string& name, PictureSize& size) {
     // The file system reads whole files only, which a prefix reader may hand back.
-    return measure_prefix([&](std::size_t, std::string& out) { return fs.read(name, out); }, size);
+    return measure_prefix(
+        [&](std::size_t max, std::string& out) { return fs.read_prefix(name, max, out); }, size);
 }
 
 }  // namespace lom
