@@ -161,11 +161,19 @@ describe('quiz2', () => {
   }
 });
 
+/// Waits until the quiz box shows a question.
+async function quizShown(p) {
+  await p.waitForFunction(() => /Question/.test(document.querySelector('div.kqquiz')?.innerText || ''),
+                          null, { timeout: 5000 });
+}
+
 describe('quiz1', () => {
   test('starts, and scores a right and a wrong answer', async () => {
     const p = await visit(page('facts.htm'));
     const box = p.locator('div.kqquiz');
     await p.click('text=QUIZ TIME: How well do you know the street?');
+    // The link's javascript: address runs after the click returns.
+    await quizShown(p);
     assert.match(await box.innerText(), /Question 1 of 2:\s*Which year was the street named\?/);
     await box.getByRole('button', { name: 'b) 1904' }).click();
     assert.match(await box.innerText(), /Right!/);
@@ -328,6 +336,7 @@ describe('quotes in script strings', () => {
   test('quiz1 shows and scores a question with quotes and apostrophes', async () => {
     const p = await visit(fixturePage('quotes.htm'));
     await p.click('text=QUIZ TIME');
+    await quizShown(p);
     const box = p.locator('div.kqquiz');
     assert.match(await box.innerText(), /Who said "hello"\?/);
     await box.getByRole('button', { name: 'a) O\'Brien' }).click();
