@@ -56,12 +56,7 @@ EmailFixWindow::EmailFixWindow(Shell& shell, ui::WindowReporter& reporter, QWidg
     setObjectName(QStringLiteral("Form_emailfix"));
     setWindowTitle(QStringLiteral("Convert to html"));
     setAttribute(Qt::WA_DeleteOnClose);
-    const double dpi = ui::logical_dpi(this);
-    setFixedSize(ui::twips_to_pixels(kClientWidth, dpi), ui::twips_to_pixels(kClientHeight, dpi));
-    // The places were drawn for an 8-point dialog font.
-    QFont small = font();
-    small.setPointSizeF(kControlFontPoints);
-    setFont(small);
+    const double dpi = ui::fit_window(this, kClientWidth, kClientHeight, kControlFontPoints);
     auto at = [dpi](int l, int t, int w, int h) { return ui::twips_rect(l, t, w, h, dpi); };
 
     auto button = [&](const char* name, const char* caption, QRect place) {

@@ -69,12 +69,7 @@ DirWindow::DirWindow(Shell& shell, ui::WindowReporter& reporter, QWidget* parent
     : QDialog(parent), shell_(shell), reporter_(reporter) {
     setObjectName(QStringLiteral("Form_dir"));
     setWindowTitle(QStringLiteral("Lom directory listing"));
-    const double dpi = ui::logical_dpi(this);
-    setFixedSize(ui::twips_to_pixels(kClientWidth, dpi), ui::twips_to_pixels(kClientHeight, dpi));
-    // The places were drawn for an 8-point dialog font.
-    QFont small = font();
-    small.setPointSizeF(kControlFontPoints);
-    setFont(small);
+    const double dpi = ui::fit_window(this, kClientWidth, kClientHeight, kControlFontPoints);
     auto at = [dpi](int l, int t, int w, int h) { return ui::twips_rect(l, t, w, h, dpi); };
 
     model_ = new QFileSystemModel(this);

@@ -24,12 +24,7 @@ RenameWindow::RenameWindow(Shell& shell, ui::WindowReporter& reporter, QWidget* 
     setObjectName(QStringLiteral("Form_rename"));
     setWindowTitle(QStringLiteral("Rename Files"));
     setAttribute(Qt::WA_DeleteOnClose);
-    const double dpi = ui::logical_dpi(this);
-    setFixedSize(ui::twips_to_pixels(kClientWidth, dpi), ui::twips_to_pixels(kClientHeight, dpi));
-    // The places were drawn for an 8-point dialog font.
-    QFont small = font();
-    small.setPointSizeF(kControlFontPoints);
-    setFont(small);
+    const double dpi = ui::fit_window(this, kClientWidth, kClientHeight, kControlFontPoints);
     auto at = [dpi](int l, int t, int w, int h) { return ui::twips_rect(l, t, w, h, dpi); };
 
     auto* find_label = new QLabel(QStringLiteral("Replace this string:"), this);

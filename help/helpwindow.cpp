@@ -21,12 +21,7 @@ constexpr double kControlFontPoints = 7.5;
 HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Form_help"));
     setWindowTitle(ui::to_qstring(kHelpCaption));
-    const double dpi = ui::logical_dpi(this);
-    setFixedSize(ui::twips_to_pixels(kClientWidth, dpi), ui::twips_to_pixels(kClientHeight, dpi));
-    // The places were drawn for an 8-point dialog font.
-    QFont small = font();
-    small.setPointSizeF(kControlFontPoints);
-    setFont(small);
+    const double dpi = ui::fit_window(this, kClientWidth, kClientHeight, kControlFontPoints);
     auto at = [dpi](int l, int t, int w, int h) { return ui::twips_rect(l, t, w, h, dpi); };
 
     text_ = new QPlainTextEdit(this);

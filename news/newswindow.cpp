@@ -60,11 +60,7 @@ NewsWindow::NewsWindow(Shell& shell, ui::WindowReporter& reporter, QWidget* pare
 NewsWindow::~NewsWindow() = default;
 
 void NewsWindow::build_controls() {
-    const double dpi = ui::logical_dpi(this);
-    setFixedSize(ui::twips_to_pixels(kClientWidth, dpi), ui::twips_to_pixels(kClientHeight, dpi));
-    QFont small = font();
-    small.setPointSizeF(kControlFontPoints);
-    setFont(small);
+    const double dpi = ui::fit_window(this, kClientWidth, kClientHeight, kControlFontPoints);
     auto at = [dpi](int l, int t, int w, int h) { return ui::twips_rect(l, t, w, h, dpi); };
 
     auto label = [&](const char* name, const char* caption, QRect place) {

@@ -16,6 +16,10 @@ double logical_dpi(const QWidget* widget);
 
 int twips_to_pixels(int twips, double dpi);
 
+/// Gives a window its fixed client size in twips and the font its places were drawn for;
+/// returns the dpi the places are to be converted at.
+double fit_window(QWidget* window, int width_twips, int height_twips, double font_points);
+
 /// Left, top, width and height in twips.
 QRect twips_rect(int left, int top, int width, int height, double dpi);
 
