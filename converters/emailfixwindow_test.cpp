@@ -15,22 +15,13 @@
 #include "shell/shell.h"
 #include "ui/reporter.h"
 #include "ui/text.h"
+#include "ui/windowtesting.h"
 
 namespace lom {
 namespace {
 
-class RecordingSink : public ui::MessageSink {
-  public:
-    void show(QWidget*, const QString& text) override { messages << text; }
-    QStringList messages;
-};
-
-template <typename T>
-T* find(QWidget* window, const char* name) {
-    T* w = window->findChild<T*>(QString::fromUtf8(name));
-    if (w == nullptr) qFatal("no control %s", name);
-    return w;
-}
+using windowtesting::find;
+using windowtesting::RecordingSink;
 
 QCheckBox* box(QWidget* window, const char* name) { return find<QCheckBox>(window, name); }
 

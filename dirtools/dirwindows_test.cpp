@@ -18,34 +18,21 @@
 #include "shell/shell.h"
 #include "ui/reporter.h"
 #include "ui/text.h"
+#include "ui/windowtesting.h"
 
 namespace lom {
 namespace {
 
+using windowtesting::find;
+using windowtesting::RecordingSink;
+using windowtesting::write_file;
+
 namespace stdfs = std::filesystem;
-
-class RecordingSink : public ui::MessageSink {
-  public:
-    void show(QWidget*, const QString& text) override { messages << text; }
-    QStringList messages;
-};
-
-void write_file(const std::string& path, const std::string& bytes = "x") {
-    stdfs::create_directories(stdfs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 QStringList items(QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
     return out;
-}
-
-template <typename T>
-T* find(QWidget* window, const char* name) {
-    T* w = window->findChild<T*>(QString::fromUtf8(name));
-    if (w == nullptr) qFatal("no control %s", name);
-    return w;
 }
 
 void click(QWidget* window, const char* name) {

@@ -9,16 +9,12 @@
 
 #include "help/helptext.h"
 #include "ui/text.h"
+#include "ui/windowtesting.h"
 
 namespace lom {
 namespace {
 
-template <typename T>
-T* find(QWidget* window, const char* name) {
-    T* w = window->findChild<T*>(QString::fromUtf8(name));
-    if (w == nullptr) qFatal("no control %s", name);
-    return w;
-}
+using windowtesting::find;
 
 // The lines a page's builder calls make, each heading after an empty line, each example of
 // several text lines as those lines.

@@ -19,34 +19,17 @@
 #include "shell/shell.h"
 #include "ui/reporter.h"
 #include "ui/text.h"
+#include "ui/windowtesting.h"
 
 namespace lom {
 namespace {
 
+using windowtesting::find;
+using windowtesting::read_file;
+using windowtesting::RecordingSink;
+using windowtesting::write_file;
+
 namespace stdfs = std::filesystem;
-
-class RecordingSink : public ui::MessageSink {
-  public:
-    void show(QWidget*, const QString& text) override { messages << text; }
-    QStringList messages;
-};
-
-void write_file(const std::string& path, const std::string& bytes) {
-    stdfs::create_directories(stdfs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-template <typename T>
-T* find(QWidget* window, const char* name) {
-    T* w = window->findChild<T*>(QString::fromUtf8(name));
-    if (w == nullptr) qFatal("no control %s", name);
-    return w;
-}
 
 QString text_of(QWidget* w, const char* name) { return find<QLineEdit>(w, name)->text(); }
 

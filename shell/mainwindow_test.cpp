@@ -22,27 +22,16 @@
 #include "dirtools/dirwindow.h"
 #include "shell/desktop.h"
 #include "ui/text.h"
+#include "ui/windowtesting.h"
 
 namespace lom {
 namespace {
 
+using windowtesting::read_file;
+using windowtesting::RecordingSink;
+using windowtesting::write_file;
+
 namespace stdfs = std::filesystem;
-
-class RecordingSink : public ui::MessageSink {
-  public:
-    void show(QWidget*, const QString& text) override { messages << text; }
-    QStringList messages;
-};
-
-void write_file(const std::string& path, const std::string& bytes) {
-    stdfs::create_directories(stdfs::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 const char* const kTemplate = "top\r\n<!--BODY HERE-->\r\nbottom\r\n";
 const char* const kTwoPages =
