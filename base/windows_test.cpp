@@ -1,9 +1,12 @@
 // What differs on Windows by design: names made wide, "\" and drive paths, the replace of a
 // file, a file held by another program, the case-insensitive disk, %APPDATA%, CreateProcessW.
+// clang-format off: the other Windows headers need <windows.h> before them.
+#include <windows.h>
+// clang-format on
+
 #include <gtest/gtest.h>
 #include <shellapi.h>
 #include <unistd.h>
-#include <windows.h>
 
 #include <chrono>
 #include <filesystem>
