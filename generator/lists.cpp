@@ -17,9 +17,13 @@ namespace lom {
 namespace {
 
 constexpr std::string_view kRule = "====================";
+// A choice by pointer goes to its page at once; by keyboard the arrows only move the choice
+// and Enter goes, so that a keyboard user is not sent off by the first arrow key.
 constexpr std::string_view kSelectOnChange =
-    "<SELECT title=\"Go to page\" "
-    "onChange=\"window.open(this.options[this.selectedIndex].value,'_top')\">";
+    "<SELECT title=\"Go to page\" onmousedown=\"this.k=0\" "
+    "onkeydown=\"this.k=1;if(event.keyCode==13)window.open(this.options[this.selectedIndex].value,'"
+    "_top')\" "
+    "onChange=\"if(!this.k)window.open(this.options[this.selectedIndex].value,'_top')\">";
 
 std::string name_without_extension(const std::string& file) {
     return file.substr(0, file.find('.'));

@@ -10,6 +10,12 @@
 namespace lom {
 namespace {
 
+const std::string kSelect =
+    "<SELECT title=\"Go to page\" onmousedown=\"this.k=0\" "
+    "onkeydown=\"this.k=1;if(event.keyCode==13)window.open(this.options[this.selectedIndex].value,'"
+    "_top')\" "
+    "onChange=\"if(!this.k)window.open(this.options[this.selectedIndex].value,'_top')\">";
+
 using testing::crlf;
 using testing::TestSite;
 
@@ -38,9 +44,9 @@ TEST(Lists, TocAndSitemapOfThreePages) {
                    "<LI><A HREF=\"history.htm\">History</A></LI>\n"
                    "<LI><A HREF=\"people.htm\">People</A></LI>\n"
                    "====================\n"
-                   "<FORM name=\"selectone\"><SELECT title=\"Go to page\" "
-                   "onChange=\"window.open(this.options[this."
-                   "selectedIndex].value,'_top')\"><OPTION value=\"\">Choose one ...\n"
+                   "<FORM name=\"selectone\">" +
+                   kSelect +
+                   "<OPTION value=\"\">Choose one ...\n"
                    "<option value=\"index.htm\">Home\n"
                    "<option value=\"history.htm\">History\n"
                    "<option value=\"people.htm\">People\n"
@@ -59,9 +65,8 @@ TEST(Lists, DropdownMarksThePageBeingWrittenAndTocLeavesOutFirstAndNoindex) {
     add_three_pages(site);
     site.doit();
     const std::string select =
-        "<table cellspacing=0 cellpadding=0 border=0><tr><FORM name=\"selectone\"><td><SELECT "
-        "title=\"Go to page\" "
-        "onChange=\"window.open(this.options[this.selectedIndex].value,'_top')\">\n";
+        "<table cellspacing=0 cellpadding=0 border=0><tr><FORM name=\"selectone\"><td>" + kSelect +
+        "\n";
     EXPECT_EQ(site.file("/site/people.htm"),
               crlf("<html>\n" + select +
                    "<option value=\"index.htm\">Home\n"
@@ -108,9 +113,9 @@ TEST(Lists, StyleTextHeadsTheToc) {
               crlf("<style>\n.x {}\n</style>\n\n====================\n??1[a|A]\n"
                    "====================\n!!9[a|A]\n====================\n"
                    "<LI><A HREF=\"a.htm\">A</A></LI>\n====================\n"
-                   "<FORM name=\"selectone\"><SELECT title=\"Go to page\" "
-                   "onChange=\"window.open(this.options[this."
-                   "selectedIndex].value,'_top')\"><OPTION value=\"\">Choose one ...\n"
+                   "<FORM name=\"selectone\">" +
+                   kSelect +
+                   "<OPTION value=\"\">Choose one ...\n"
                    "<option value=\"a.htm\">A\n</SELECT></FORM>\n====================\n"
                    "<A HREF=\"a.htm\">A</A>\n"));
 }

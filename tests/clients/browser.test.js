@@ -310,6 +310,8 @@ describe('dropdown', () => {
       await p.keyboard.press('ArrowDown');
       await p.waitForTimeout(500);
       assert.equal(p.url(), page('media.htm'));
+      // Enter goes to the page chosen.
+      await Promise.all([p.waitForURL('**/www/contact.htm'), p.keyboard.press('Enter')]);
     } finally {
       await p.close();
     }

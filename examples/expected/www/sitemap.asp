@@ -16,7 +16,7 @@
 <li><a href="contact.asp">Contact</a></li>
 <li><b>Site map</b></li>
 </ul>
-<table cellspacing=0 cellpadding=0 border=0><tr><FORM name="selectone"><td><SELECT title="Go to page" onChange="window.open(this.options[this.selectedIndex].value,'_top')">
+<table cellspacing=0 cellpadding=0 border=0><tr><FORM name="selectone"><td><SELECT title="Go to page" onmousedown="this.k=0" onkeydown="this.k=1;if(event.keyCode==13)window.open(this.options[this.selectedIndex].value,'_top')" onChange="if(!this.k)window.open(this.options[this.selectedIndex].value,'_top')">
 <option value="index.asp">Welcome to Maple Street
 <option value="history.asp">Our <i>history</i> & "roots"
 <option value="facts.asp">Facts and figures

@@ -7,9 +7,6 @@
 const { test } = require('node:test');
 
 const KNOWN_FAULTS = {
-  'dropdown-arrow':
-    'the dropdown is <SELECT onChange="window.open(...)">: the first arrow key already ' +
-    'changes the choice and leaves the page',
   'popup-name-reserved':
     'a popup named "title" writes onClick="title=window.open(...);title.focus()"; inside the ' +
     'handler "title" is the link\'s own title property, a string, so focus() throws',
