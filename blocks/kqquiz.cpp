@@ -91,7 +91,8 @@ namespace {
 
 std::string feedback_box(int height, int question) {
     return "</font><textarea wrap=physical rows=\"" + std::to_string(height) +
-           "\" cols=\"45\" NAME=feedback" + std::to_string(question) + "></textarea>";
+           "\" cols=\"45\" NAME=feedback" + std::to_string(question) +
+           " title=\"Feedback\"></textarea>";
 }
 
 }  // namespace
@@ -144,8 +145,9 @@ void doquiz2(BlockInput& block, int mode) {
         replace_all(feedback, "\\", "\\\\");
         replace_all(feedback, "'", "&rsquo;");
         const std::string q = std::to_string(question);
-        body += "\r\n<INPUT TYPE=radio name=" + q + " onclick=\"form.feedback" + q + ".value='" +
-                feedback + "'\">" + answer + "<BR>";
+        // The label ties the answer's text to its button, for a screen reader and a click.
+        body += "\r\n<label><INPUT TYPE=radio name=" + q + " onclick=\"form.feedback" + q +
+                ".value='" + feedback + "'\">" + answer + "</label><BR>";
     }
     line =
         "<table width=\"100%\" border=0 cellspacing=0 cellpadding=0><tr><td>"

@@ -144,13 +144,13 @@ struct Quiz2Case {
 
 std::string radio(int q, const std::string& feedback, const std::string& answer) {
     const std::string n = std::to_string(q);
-    return "\r\n<INPUT TYPE=radio name=" + n + " onclick=\"form.feedback" + n + ".value='" +
-           feedback + "'\">" + answer + "<BR>";
+    return "\r\n<label><INPUT TYPE=radio name=" + n + " onclick=\"form.feedback" + n + ".value='" +
+           feedback + "'\">" + answer + "</label><BR>";
 }
 
 std::string box(int height, int q) {
     return "</font><textarea wrap=physical rows=\"" + std::to_string(height) +
-           "\" cols=\"45\" NAME=feedback" + std::to_string(q) + "></textarea>";
+           "\" cols=\"45\" NAME=feedback" + std::to_string(q) + " title=\"Feedback\"></textarea>";
 }
 
 std::string closed(int height, int q) {

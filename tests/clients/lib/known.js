@@ -20,9 +20,6 @@ const KNOWN_FAULTS = {
   'headblock-lang':
     'a page of its own head block (@NOTEMPLATE, as the example\'s singlehtml.htm) begins ' +
     '<html> with no lang attribute: its language is the author\'s, which lom is not told',
-  'quiz2-labels':
-    'quiz2 writes <INPUT TYPE=radio name=1 onclick=...>Answer<BR> and <textarea ' +
-    'NAME=feedback1>: no label ties a control to its text',
   'quiz2-list':
     'quiz2 puts its radio buttons straight into <UL> without <li>',
   'sitemap-list':
