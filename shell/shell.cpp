@@ -43,7 +43,11 @@ void Shell::start(const std::optional<std::string>& argument, const std::string&
     if (std::string why = editor_check(editor_, config_.config_dir); !why.empty()) {
         config_.reporter->message(nullptr, why);
     }
+#ifdef _WIN32
+    browser_ = setting_command(config_.settings, "browser", "explorer");
+#else
     browser_ = setting_command(config_.settings, "browser", "xdg-open");
+#endif
     ftp_client_ = setting_command(config_.settings, "ftp.client", "lftp -f");
     companion_ = setting_command(config_.settings, "companion", "");
     loadjumplist();
