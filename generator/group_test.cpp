@@ -15,6 +15,7 @@ namespace lom {
 namespace {
 
 using testing::crlf;
+using testing::native_seps;
 
 /// Keeps every directory shown, in order.
 class DirReporter : public CollectingReporter {
@@ -133,7 +134,8 @@ TEST(SitemapMaster, JoinsTheFragmentsInGroupOrder) {
     g.add("/abs/_sitemap.txt", "a.htm\">A</A></LI>\n");
     EXPECT_EQ(assemblesitemap(g.build.state()), "/site/_sitemap-master.txt");
     EXPECT_EQ(g.reporter.messages,
-              std::vector<std::string>{"_group.txt:4: File other/_sitemap.txt not found"});
+              std::vector<std::string>{"_group.txt:4: File " + native_seps("other/_sitemap.txt") +
+                                       " not found"});
     const std::string sub = "s.htm\">S</A></LI>\n<ul class=\"sub\">\n</ul>\n";
     EXPECT_EQ(g.fs.files().at("/site/_sitemap-master.txt"),
               crlf("<h3>Site Map</h3>\n<ul>\n"

@@ -9,6 +9,7 @@ namespace lom {
 namespace {
 
 using testing::crlf;
+using testing::native_seps;
 using testing::TestSite;
 using Lines = std::vector<std::string>;
 
@@ -60,7 +61,7 @@ TEST(Inputs, APageNeverReplacesAFileTheBuildReads) {
         site.doit();
         EXPECT_EQ(site.file(std::string("/site/") + c.victim), before) << c.page;
         EXPECT_EQ(site.reporter.messages,
-                  Lines{std::string("_html.txt:4: The page file ") + c.page +
+                  Lines{"_html.txt:4: The page file " + native_seps(c.page) +
                         " is a file this build reads; the page is not written"})
             << c.page;
         EXPECT_EQ(site.file("/site/first.htm"), crlf("<!--BODY HERE-->\n1\nmenu\n")) << c.page;

@@ -11,6 +11,7 @@
 namespace lom {
 namespace {
 
+using testing::native_seps;
 using testing::TestSite;
 
 /// Reads and parses a page list as the first pass does.
@@ -286,17 +287,19 @@ TEST(PageList, BlockTagsInIncludeFilesAreRefused) {
 TEST(PageList, OutputDirectories) {
     Parsed p("@ASP = out\n@HTM = \\htm\\sub\n@FILE = a\n@TITLE = A\n");
     EXPECT_TRUE(p.st().site.asp_dir_set);
-    EXPECT_EQ(p.st().site.asp_dir, "out/");
+    EXPECT_EQ(p.st().site.asp_dir, native_seps("out/"));
     EXPECT_TRUE(p.site.fs.is_dir("/site/out"));
     // Only the last level is created.
     EXPECT_FALSE(p.st().site.htm_dir_set);
-    EXPECT_EQ(p.site.reporter.messages, (Lines{"_html.txt:2: Illegal path: /htm/sub/"}));
+    EXPECT_EQ(p.site.reporter.messages,
+              (Lines{"_html.txt:2: Illegal path: " + native_seps("/htm/sub/")}));
     EXPECT_EQ(p.st().site.page_total, 0);
 }
 
 TEST(PageList, PrimaryDirectoryMustExist) {
     Parsed p("@DIR1 = web\n@FILE = a\n@TITLE = A\n");
-    EXPECT_EQ(p.site.reporter.messages, (Lines{"_html.txt:1: Illegal path: web/"}));
+    EXPECT_EQ(p.site.reporter.messages,
+              (Lines{"_html.txt:1: Illegal path: " + native_seps("web/")}));
     EXPECT_EQ(p.st().site.page_total, 0);
 
     TestSite site;
@@ -304,11 +307,12 @@ TEST(PageList, PrimaryDirectoryMustExist) {
     site.add("_html.txt", "@dir1 =  web \n@FILE = a\n@TITLE = A\n");
     readpagelist(site.st());
     parsepagelist(site.st());
-    EXPECT_EQ(site.st().site.primary_dir, "web/");
+    EXPECT_EQ(site.st().site.primary_dir, native_seps("web/"));
     EXPECT_EQ(site.st().site.page_total, 1);
 
     Parsed empty("@ASP =\n");
-    EXPECT_EQ(empty.site.reporter.messages, (Lines{"_html.txt:1: Illegal path: /"}));
+    EXPECT_EQ(empty.site.reporter.messages,
+              (Lines{"_html.txt:1: Illegal path: " + native_seps("/")}));
 }
 
 std::string entry_of(int lines) {

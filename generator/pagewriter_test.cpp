@@ -9,6 +9,7 @@ namespace lom {
 namespace {
 
 using testing::crlf;
+using testing::native_seps;
 using testing::TestSite;
 using Lines = std::vector<std::string>;
 
@@ -99,7 +100,8 @@ TEST(PageWriter, PrimaryDirectory) {
     site.add("_template.txt", "@FILE|@THISSTRIP\n<!--BODY HERE-->\n");
     site.add("_html.txt", "@DIR1 = \\web\n@FILE = about\n@TITLE = T\n");
     site.doit();
-    EXPECT_EQ(site.file("/web/about.htm"), crlf("/web/about|about\n<!--BODY HERE-->\n"));
+    EXPECT_EQ(site.file("/web/about.htm"),
+              crlf(native_seps("/web/about") + "|about\n<!--BODY HERE-->\n"));
     EXPECT_EQ(site.file("/site/about.htm"), "<missing>");
 }
 
@@ -164,10 +166,10 @@ TEST(PageWriter, APageThatCannotBeWrittenIsReportedAndSkipped) {
     site.add("_html.txt",
              "@FILE = a\n@TITLE = A\nnew\n@FILE = nodir/b\n@TITLE = B\nx\n@FILE = c\n@TITLE = C\n");
     site.doit();
-    EXPECT_EQ(
-        site.reporter.messages,
-        (Lines{"_html.txt:1: Cannot write the page file a.htm: No space left on device",
-               "_html.txt:4: Cannot write the page file nodir/b.htm: No such file or directory"}));
+    EXPECT_EQ(site.reporter.messages,
+              (Lines{"_html.txt:1: Cannot write the page file a.htm: No space left on device",
+                     "_html.txt:4: Cannot write the page file " + native_seps("nodir/b.htm") +
+                         ": No such file or directory"}));
     EXPECT_EQ(site.file("/site/a.htm"), "old good page\r\n");
     EXPECT_EQ(site.file("/site/c.htm"), crlf("<!--BODY HERE-->\n"));
 }

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/paths.h"
+#include "tests/test_site.h"
+
 namespace lom {
 namespace {
 
@@ -93,7 +96,7 @@ TEST(Session, ACleanBuildIsOkAndNamesItsDirectories) {
     EXPECT_TRUE(s.ok());
     EXPECT_EQ(s.status, "1 files written");
     EXPECT_EQ(s.pages_written, 2) << "the page and its server page";
-    EXPECT_EQ(s.asp_dir, "asp/");
+    EXPECT_EQ(s.asp_dir, testing::native_seps("asp/"));
     EXPECT_EQ(s.inputs, (std::vector<std::string>{"/site/_html.txt", "/site/_template.txt"}));
 }
 
@@ -244,7 +247,7 @@ TEST(Session, TwoSitesOnDiskInOneProcess) {
     EXPECT_EQ(page("one"), "<!--BODY HERE-->\r\none\r\n");
     EXPECT_EQ(page("two"), "<!--BODY HERE-->\r\ntwo\r\n");
     EXPECT_EQ(fs::current_path(), before);
-    EXPECT_EQ(sessions[1]->site_dir(), fs::canonical(top / "two").string() + "/");
+    EXPECT_EQ(sessions[1]->site_dir(), fs::canonical(top / "two").string() + kSep);
     fs::remove_all(top);
 }
 

@@ -7,9 +7,12 @@
 #include "base/reporter.h"
 #include "converters/emailfix.h"
 #include "news/newsform.h"
+#include "tests/test_site.h"
 
 namespace lom {
 namespace {
+
+using testing::native_seps;
 
 // Texts are written here with "\n"; the files hold CR LF.
 std::string crlf(std::string_view text) {
@@ -154,9 +157,10 @@ TEST_F(NewsSiteFixture, WritesTheTextFileAndEditsBothPageLists) {
                                             "\n"
                                             "!!1[March 1, 2004|dn030104|Old Story|By Al Bee|"
                                             "Philadelphia Daily News|http://old]\n"));
-    EXPECT_EQ(r.site_dir, "/news/frogs/");
-    EXPECT_EQ(r.to_edit, (std::vector<std::string>{"/home/_html.txt", "/news/frogs/_html.txt",
-                                                   "/news/frogs/txt/dn031504b.txt"}));
+    EXPECT_EQ(r.site_dir, native_seps("/news/frogs/"));
+    EXPECT_EQ(r.to_edit, (std::vector<std::string>{native_seps("/home/_html.txt"),
+                                                   native_seps("/news/frogs/_html.txt"),
+                                                   native_seps("/news/frogs/txt/dn031504b.txt")}));
     EXPECT_EQ(fs.current_dir(), "/news/frogs/");
     EXPECT_EQ(form.home_dir, "");
 }
@@ -188,8 +192,8 @@ TEST_F(NewsSiteFixture, HomePageStaysChosenUntilTheNextDoIt) {
     NewsResult r = do_it(form);
     ASSERT_TRUE(r.written);
     EXPECT_EQ(file("/home/_html.txt"), home_after_one);
-    EXPECT_EQ(r.to_edit, (std::vector<std::string>{"/news/pond/toads/_html.txt",
-                                                   "/news/pond/toads/txt/t2.txt"}));
+    EXPECT_EQ(r.to_edit, (std::vector<std::string>{native_seps("/news/pond/toads/_html.txt"),
+                                                   native_seps("/news/pond/toads/txt/t2.txt")}));
     // The page entry of each item brings one "@@EOY"; the newer one replaces the older.
     EXPECT_EQ(file("/news/pond/toads/_html.txt"),
               crlf("@file = index.html\n;inserthere1\n!!1[|t2||||]\n!!1[|t1||||]\n"
@@ -251,7 +255,7 @@ TEST_F(NewsSiteFixture, TheScratchOptionMakesItsTextFolder) {
     ASSERT_TRUE(r.written);
     EXPECT_EQ(file("/scratch/txt/try.txt"), "t\r\n");
     EXPECT_EQ(file("/scratch/_html.txt"), crlf(";inserthere1\n!!1[|try||||]\n"));
-    EXPECT_EQ(r.site_dir, "/scratch/");
+    EXPECT_EQ(r.site_dir, native_seps("/scratch/"));
 }
 
 TEST_F(NewsSiteFixture, MissingPartsAreReportedAndNothingIsWritten) {
@@ -270,9 +274,9 @@ TEST_F(NewsSiteFixture, MissingPartsAreReportedAndNothingIsWritten) {
         {"no name", [](NewsSites&, NewsForm& f) { f.file_name.clear(); },
          "Finish filling in the information"},
         {"no page list", [](NewsSites& t, NewsForm&) { t.fs.remove("/news/frogs/_html.txt"); },
-         "Cannot find the page list /news/frogs/_html.txt"},
+         "Cannot find the page list " + native_seps("/news/frogs/_html.txt")},
         {"no home page list", [](NewsSites& t, NewsForm&) { t.fs.remove("/home/_html.txt"); },
-         "Cannot find the page list /home/_html.txt"},
+         "Cannot find the page list " + native_seps("/home/_html.txt")},
         {"no root", [](NewsSites& t, NewsForm&) { t.config.root.clear(); },
          "Set news.root in settings.ini to the directory that holds the news sites"},
         {"no scratch",
@@ -282,7 +286,7 @@ TEST_F(NewsSiteFixture, MissingPartsAreReportedAndNothingIsWritten) {
          },
          "Set news.scratch in settings.ini to the directory the \"temp\" option writes to"},
         {"scratch without page list", [](NewsSites&, NewsForm& f) { f.scratch = true; },
-         "Cannot find the page list /scratch/_html.txt"},
+         "Cannot find the page list " + native_seps("/scratch/_html.txt")},
         {"a path for a name", [](NewsSites&, NewsForm& f) { f.file_name = "../../home/_html"; },
          "\"../../home/_html\" is not a file name"},
     };
@@ -308,8 +312,8 @@ TEST_F(NewsSiteFixture, MissingTextFolderIsReported) {
     form.file_name = "x";
     const auto before = fs.files();
     EXPECT_FALSE(do_it(form).written);
-    EXPECT_EQ(reporter.messages,
-              std::vector<std::string>{"Cannot find the text folder /news/bare/txt"});
+    EXPECT_EQ(reporter.messages, std::vector<std::string>{"Cannot find the text folder " +
+                                                          native_seps("/news/bare/txt")});
     EXPECT_EQ(fs.files(), before);
     EXPECT_FALSE(fs.is_dir("/news/bare/txt"));
 }
@@ -319,7 +323,8 @@ TEST_F(NewsSiteFixture, AFailedWriteUndoesTheOthers) {
     const auto before = fs.files();
     NewsForm form = frog_item();
     EXPECT_FALSE(do_it(form).written);
-    EXPECT_EQ(reporter.messages, std::vector<std::string>{"Cannot write /news/frogs/_html.txt"});
+    EXPECT_EQ(reporter.messages,
+              std::vector<std::string>{"Cannot write " + native_seps("/news/frogs/_html.txt")});
     EXPECT_EQ(fs.files(), before);
     EXPECT_EQ(fs.current_dir(), "/desk/");
 }
@@ -357,10 +362,10 @@ TEST(NewsConfig, ReadsTheSitesFromTheSettings) {
     EXPECT_EQ(c.scratch, "/scratch/");
     ASSERT_EQ(c.sites.size(), 4u);
     EXPECT_EQ(c.sites[0].caption, "Frogs");
-    EXPECT_EQ(c.sites[0].dir, "frogs/");
-    EXPECT_EQ(c.sites[0].home_dir, "/home/");
+    EXPECT_EQ(c.sites[0].dir, native_seps("frogs/"));
+    EXPECT_EQ(c.sites[0].home_dir, native_seps("/home/"));
     EXPECT_EQ(c.sites[0].highlight, "Jane Roe");
-    EXPECT_EQ(c.sites[1].dir, "pond/toads/");
+    EXPECT_EQ(c.sites[1].dir, native_seps("pond/toads/"));
     EXPECT_EQ(c.sites[1].label, "Toads");
     EXPECT_EQ(c.sites[2].caption, "last/");
     EXPECT_TRUE(c.sites[3].scratch);

@@ -116,11 +116,15 @@ TEST(CheckFtpGroup, BatchFileOnEnteringADirectory) {
 }
 
 TEST(NewListFiles, TwoCommentLinesThatLoadAsNoEntries) {
-    EXPECT_EQ(new_jumplist_text(),
-              ";label|path\r\n;for example: mysite|/home/user/internet/mysite/\r\n");
+    // The examples are paths as the platform spells them.
+#ifdef _WIN32
+    const std::string site = "e:\\internet\\mysite\\", ftp_site = "e:\\internet\\test\\";
+#else
+    const std::string site = "/home/user/internet/mysite/", ftp_site = "/home/user/internet/test/";
+#endif
+    EXPECT_EQ(new_jumplist_text(), ";label|path\r\n;for example: mysite|" + site + "\r\n");
     EXPECT_TRUE(parse_jumplist(new_jumplist_text()).empty());
-    EXPECT_FALSE(
-        find_ftp_entry(parse_ftplist(new_ftplist_text()), "/home/user/internet/test/").match);
+    EXPECT_FALSE(find_ftp_entry(parse_ftplist(new_ftplist_text()), ftp_site).match);
 }
 
 }  // namespace

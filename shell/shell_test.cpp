@@ -7,14 +7,15 @@
 #include "base/filesystem.h"
 #include "base/reporter.h"
 #include "shell/launch.h"
+#include "tests/test_site.h"
 
 namespace lom {
 namespace {
 
 const FixedClock kClock({2004, 3, 5, 13, 7, 9});
 
-// A site "/site/" and a configuration directory "/config/" in memory; the editor is `true`,
-// which every POSIX system has, so the start-up finds it.
+// A site "/site/" and a configuration directory "/config/" in memory; the editor is a
+// command that does nothing, which every system has, so the start-up finds it.
 struct ShellSite {
     ShellSite() {
         fs.add_file("/site/_template.txt", "top\r\n<!--BODY HERE-->\r\nbottom\r\n");
@@ -23,7 +24,7 @@ struct ShellSite {
                     "@FILE = two\r\n@TITLE = Two\r\ny\r\n");
         fs.add_dir("/other/");
         fs.add_dir("/config/");
-        settings.set("editor", "true");
+        settings.set("editor", testing::kNoopCommand);
     }
     Shell& shell() {
         if (!shell_) {
@@ -188,7 +189,7 @@ TEST(Shell, ListFilesStartWithTheirCommentLines) {
     EXPECT_EQ(s.read("/config/lomjump.ini"), "mine|/site\r\n") << "an existing list stays";
     sh.loadjumplist();
     ASSERT_EQ(sh.jumps().size(), 1u);
-    EXPECT_EQ(sh.jumps()[0].path, "/site/");
+    EXPECT_EQ(sh.jumps()[0].path, std::string("/site") + kSep);
 }
 
 struct GroupFilesCase {
@@ -200,8 +201,9 @@ TEST(GroupFiles, SiteFileThenEveryMember) {
     const GroupFilesCase cases[] = {
         {"", {"/s/_html.txt"}},
         {"a\r\nb/\r\n\r\nc\\d\r\n/abs/e\r\n",
-         {"/s/_html.txt", "/s/a/_html.txt", "/s/b/_html.txt", "/s/c/d/_html.txt",
-          "/abs/e/_html.txt"}},
+         {"/s/_html.txt", "/s/" + testing::native_seps("a/_html.txt"),
+          "/s/" + testing::native_seps("b/_html.txt"),
+          "/s/" + testing::native_seps("c/d/_html.txt"), testing::native_seps("/abs/e/_html.txt")}},
     };
     for (const GroupFilesCase& c : cases) {
         MemoryFileSystem fs("/s/");

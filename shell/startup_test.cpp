@@ -10,6 +10,7 @@
 #include "base/config.h"
 #include "base/filesystem.h"
 #include "base/paths.h"
+#include "tests/test_site.h"
 
 namespace lom {
 namespace {
@@ -80,7 +81,10 @@ TEST_F(StartFixture, SiteDirectoryPrecedence) {
         std::optional<std::string> arg;
         if (c.argument) arg = root_ + *c.argument;
         StartDirs d = loadsettings(fs_, arg, root_ + "start/", root_ + "config/");
-        EXPECT_EQ(d.site_dir, c.site == "/" ? "/" : root_ + c.site) << c.what;
+        // Without a site directory the start directory's root is taken, a drive's on Windows.
+        const std::string root = stdfs::path(root_).root_path().string();
+        EXPECT_EQ(d.site_dir, c.site == "/" ? root : root_ + testing::native_seps(c.site))
+            << c.what;
         EXPECT_EQ(d.settings_file, root_ + c.settings) << c.what;
     }
 }
@@ -134,7 +138,12 @@ TEST(ChooseEditor, FileThenSettingThenEnvironment) {
 }
 
 TEST(EditorCheck, OneMessageWhenTheProgramIsMissing) {
+    // A program every system of the platform has.
+#ifdef _WIN32
+    EXPECT_EQ(editor_check({"cmd.exe"}, "/config/"), "");
+#else
     EXPECT_EQ(editor_check({"sh"}, "/config/"), "");
+#endif
     EXPECT_EQ(editor_check({"/no/such/editor", "-n"}, "/config/"),
               "The editor \"/no/such/editor\" cannot be found; name one in "
               "/config/lom_editpad.txt or set editor in /config/settings.ini");

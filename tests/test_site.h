@@ -10,6 +10,7 @@
 
 #include "base/config.h"
 #include "base/filesystem.h"
+#include "base/paths.h"
 #include "base/reporter.h"
 #include "expansion/expandline.h"
 #include "expansion/linecontext.h"
@@ -27,6 +28,24 @@ inline std::string crlf(std::string_view text) {
     }
     return out;
 }
+
+/// The text with each "/" made the platform separator: the library keeps and shows directory
+/// paths with it, so an expectation spelled with "/" reads right on every platform.
+inline std::string native_seps(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c == '/') c = kSep;
+    }
+    return out;
+}
+
+/// A command that starts, does nothing and succeeds, as an editor for tests that start one:
+/// "true" is no Windows program, while every Windows has cmd.exe.
+#ifdef _WIN32
+inline constexpr const char* kNoopCommand = "cmd.exe /c rem";
+#else
+inline constexpr const char* kNoopCommand = "true";
+#endif
 
 /// 5 March 2004, the date every test build sees.
 inline DateTime test_date() { return {2004, 3, 5, 13, 7, 9}; }
