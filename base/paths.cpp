@@ -116,7 +116,11 @@ std::string native_path(std::string_view path) {
 }
 
 std::string with_trailing_sep(std::string path) {
-    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += kSep;
+    if (path.empty()) return path;
+    // A path a user wrote may end with either separator; the kept form ends with this
+    // platform's.
+    if (path.back() == '/' || path.back() == '\\') path.pop_back();
+    path += kSep;
     return path;
 }
 

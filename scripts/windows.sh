@@ -16,16 +16,7 @@ cmake --build "$out" -j "$jobs"
 # The first start makes Wine's prefix; alone, so that parallel tests do not race for it.
 wine cmd /c exit >/dev/null 2>&1 || true
 
-# These unit tests show a path a user wrote with "/" kept apart from the platform's "\" on
-# Windows: a site directory given as "site a/" keeps its "/" at the end, a jump list path
-# ending with "/" gets a second separator ("/web/s10/\"), and an editor path with "/" is not
-# taken as one program path. Left out until the library settles how it reads them.
-posix_only=(
-  ChooseEditor.FileThenSettingThenEnvironment JumpList.OnlyTheFirstTenEntries
-  JumpList.TrimsAndEndsPathsWithTheSeparator StartFixture.SiteDirectoryPrecedence
-)
-filter=$(IFS=:; echo "${posix_only[*]}")
-GTEST_FILTER="-$filter" ctest --test-dir "$out" --output-on-failure --no-tests=error -j "$jobs"
+ctest --test-dir "$out" --output-on-failure --no-tests=error -j "$jobs"
 
 # The release zip.
 stage=$(mktemp -d)

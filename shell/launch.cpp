@@ -55,7 +55,12 @@ bool program_found(const std::string& program) {
 #endif
     for (std::string_view dir : split(path, list_sep)) {
         if (dir.empty()) dir = ".";
-        if (is_executable(std::filesystem::path(std::string(dir)) / program)) return true;
+        const std::filesystem::path at = std::filesystem::path(std::string(dir)) / program;
+        if (is_executable(at)) return true;
+#ifdef _WIN32
+        // A Windows program is named without its ".exe", as "notepad" is.
+        if (!at.has_extension() && is_executable(std::filesystem::path(at) += ".exe")) return true;
+#endif
     }
     return false;
 }

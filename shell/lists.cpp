@@ -34,7 +34,7 @@ std::vector<JumpEntry> parse_jumplist(std::string_view text) {
         if (bar == std::string_view::npos) continue;
         if (out.size() >= static_cast<std::size_t>(kMaxJumpEntries)) break;
         std::string path(trim(line.substr(bar + 1)));
-        if (path.empty() || path.back() != kSep) path += kSep;
+        path = path.empty() ? std::string(1, kSep) : with_trailing_sep(std::move(path));
         out.push_back({std::string(trim(line.substr(0, bar))), std::move(path)});
     }
     return out;

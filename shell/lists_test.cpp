@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "base/filesystem.h"
+#include "base/paths.h"
 #include "base/reporter.h"
 
 namespace lom {
 namespace {
+
+// Kept directory paths end with this platform's separator.
+const std::string kEnd(1, kSep);
 
 TEST(JumpList, OnlyTheFirstTenEntries) {
     std::string text;
@@ -16,7 +20,7 @@ TEST(JumpList, OnlyTheFirstTenEntries) {
     std::vector<JumpEntry> jumps = parse_jumplist(text);
     ASSERT_EQ(jumps.size(), 10u);
     EXPECT_EQ(jumps[9].label, "site10");
-    EXPECT_EQ(jumps[9].path, "/web/s10/");
+    EXPECT_EQ(jumps[9].path, "/web/s10" + kEnd);
 }
 
 TEST(JumpList, TrimsAndEndsPathsWithTheSeparator) {
@@ -29,10 +33,10 @@ TEST(JumpList, TrimsAndEndsPathsWithTheSeparator) {
         "Three|x|y\r");
     ASSERT_EQ(jumps.size(), 3u);
     EXPECT_EQ(jumps[0].label, "Sites");
-    EXPECT_EQ(jumps[0].path, "/home/u/web/");
+    EXPECT_EQ(jumps[0].path, "/home/u/web" + kEnd);
     EXPECT_EQ(jumps[1].label, "Two");
-    EXPECT_EQ(jumps[1].path, "/a b/c/");
-    EXPECT_EQ(jumps[2].path, "x|y/");
+    EXPECT_EQ(jumps[1].path, "/a b/c" + kEnd);
+    EXPECT_EQ(jumps[2].path, "x|y" + kEnd);
 }
 
 TEST(JumpList, MissingFileGivesNoEntries) {

@@ -65,7 +65,9 @@ std::vector<std::string> choose_editor(const FileSystem& fs, const std::string& 
                                        const Settings& settings) {
     if (std::optional<std::string> line = first_line(fs, config_dir + kEditorFileName)) {
         std::string_view trimmed = trim(*line);
-        if (trimmed.find(kSep) != std::string_view::npos && fs.is_file(std::string(trimmed))) {
+        // A line with a directory part naming a file is one program path, blanks and all.
+        if (trimmed.find_first_of(kSep == '/' ? "/" : "/\\") != std::string_view::npos &&
+            fs.is_file(std::string(trimmed))) {
             return {std::string(trimmed)};
         }
         std::optional<std::vector<std::string>> words = split_command(*line);

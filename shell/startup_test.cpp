@@ -123,7 +123,11 @@ TEST(ChooseEditor, FileThenSettingThenEnvironment) {
         {"the setting", std::nullopt, "kate -n", "vim", "nano", {"kate", "-n"}},
         {"VISUAL", std::nullopt, std::nullopt, "vim", "nano", {"vim"}},
         {"EDITOR", std::nullopt, std::nullopt, std::nullopt, "nano", {"nano"}},
+#ifdef _WIN32
+        {"none at all", std::nullopt, std::nullopt, std::nullopt, std::nullopt, {"notepad"}},
+#else
         {"none at all", std::nullopt, std::nullopt, std::nullopt, std::nullopt, {"xdg-open"}},
+#endif
     };
     for (const EditorCase& c : cases) {
         MemoryFileSystem fs("/home/u/");
