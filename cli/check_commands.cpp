@@ -22,7 +22,7 @@ extern "C" void on_check_interrupt(int) {
 
 int run_check(const std::string& dir) {
     StderrReporter reporter;
-    const std::unique_ptr<Clock> clock = make_clock();
+    const std::unique_ptr<Clock> clock = program_clock();
     // The pages to read are the ones the build writes, whatever else the directories hold.
     SiteSession site(reporter, *clock);
     if (!site.open(dir)) return 1;

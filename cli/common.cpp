@@ -52,15 +52,8 @@ void StderrReporter::end_progress() const {
     if (progress_) std::cerr << "\r\033[K" << std::flush;
 }
 
-std::unique_ptr<Clock> make_clock() {
-    if (const char* sde = std::getenv("SOURCE_DATE_EPOCH")) {
-        if (std::optional<DateTime> at = parse_epoch(sde)) return std::make_unique<FixedClock>(*at);
-    }
-    return std::make_unique<SystemClock>();
-}
-
 SiteCommand::SiteCommand(const std::string& dir)
-    : fs_(std::make_unique<RealFileSystem>()), clock_(make_clock()) {
+    : fs_(std::make_unique<RealFileSystem>()), clock_(program_clock()) {
     if (!dir.empty() && !fs_->change_dir(dir)) {
         reporter_.message(nullptr, "Cannot enter the site directory " + dir);
         return;

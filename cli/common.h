@@ -32,9 +32,6 @@ struct Context {
     int exit_code = 0;
 };
 
-/// SOURCE_DATE_EPOCH, when it holds a number, fixes the time; otherwise the system clock.
-std::unique_ptr<Clock> make_clock();
-
 /// A session over the site directory DIR (the current directory when empty), with the
 /// settings of the configuration directory; Ctrl-C asks it to cancel.
 class SiteCommand {

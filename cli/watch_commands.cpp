@@ -54,7 +54,7 @@ std::string shown(const std::string& path, const std::string& site) {
 
 int run_watch(const WatchArgs& args, bool serve) {
     StderrReporter reporter;
-    const std::unique_ptr<Clock> clock = make_clock();
+    const std::unique_ptr<Clock> clock = program_clock();
     SiteSession site(reporter, *clock);
     if (!site.open(args.dir)) return 1;
     const std::string site_dir = site.session().site_dir();

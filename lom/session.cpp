@@ -1,5 +1,6 @@
 #include "lom/session.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "base/process.h"
@@ -211,6 +212,13 @@ bool Session::open_in_editor(const std::string& path) {
     if (lom::open_in_editor(config_.settings, path, config_.fs->current_dir())) return true;
     config_.reporter->message(nullptr, "Cannot start the editor for " + path);
     return false;
+}
+
+std::unique_ptr<Clock> program_clock() {
+    if (const char* sde = std::getenv("SOURCE_DATE_EPOCH")) {
+        if (std::optional<DateTime> at = parse_epoch(sde)) return std::make_unique<FixedClock>(*at);
+    }
+    return std::make_unique<SystemClock>();
 }
 
 }  // namespace lom

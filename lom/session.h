@@ -145,4 +145,8 @@ class Session {
     std::unique_ptr<Build> build_;
 };
 
+/// The clock of a front end: SOURCE_DATE_EPOCH, when it holds a number, fixes the time (for
+/// reproducible builds); otherwise the system clock.
+std::unique_ptr<Clock> program_clock();
+
 }  // namespace lom

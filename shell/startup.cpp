@@ -83,11 +83,4 @@ std::string editor_check(const std::vector<std::string>& editor, const std::stri
            kEditorFileName + " or set editor in " + config_dir + "settings.ini";
 }
 
-std::unique_ptr<Clock> program_clock() {
-    if (const char* sde = std::getenv("SOURCE_DATE_EPOCH")) {
-        if (std::optional<DateTime> at = parse_epoch(sde)) return std::make_unique<FixedClock>(*at);
-    }
-    return std::make_unique<SystemClock>();
-}
-
 }  // namespace lom

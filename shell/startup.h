@@ -45,7 +45,4 @@ std::vector<std::string> choose_editor(const FileSystem& fs, const std::string& 
 /// The one start-up check of the editor: the message when its program cannot be found, else "".
 std::string editor_check(const std::vector<std::string>& editor, const std::string& config_dir);
 
-/// SOURCE_DATE_EPOCH, when it holds a number, fixes the time; otherwise the system clock.
-std::unique_ptr<Clock> program_clock();
-
 }  // namespace lom
