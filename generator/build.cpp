@@ -23,8 +23,14 @@ Build::Build(FileSystem& fs, Reporter& reporter, const Settings& settings, std::
 }
 
 bool Build::doit() {
-    st_.site.inputs.clear();
+    beginrun(st_);
     return lom::doit(st_);
+}
+
+void beginrun(RunState& st) {
+    st.totals = RunTotals{};
+    st.pass.pages_failed = 0;
+    st.site.inputs.clear();
 }
 
 void showmsg(RunState& st, std::string_view text) { st.env.reporter->message(nullptr, text); }

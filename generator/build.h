@@ -36,6 +36,9 @@ class Build {
 bool doit(RunState& st);
 bool dobuild(RunState& st);
 void resetrun(RunState& st);
+/// Starts what one operation of the front end counts and remembers: its totals, the files it
+/// read, the upload list as it stands.
+void beginrun(RunState& st);
 void getthisdir(RunState& st);
 
 /// Reports a message; no origin.

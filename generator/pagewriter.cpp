@@ -182,12 +182,17 @@ void ftprecord(RunState& st, const std::string& path) {
         // in it must arrive as one name and do nothing else.
         replace_all(command, "@@", ftpquote(path));
         FileSystem& fs = *st.env.fs;
-        std::string bytes;
-        if (fs.is_file(st.env.ftp_batch) && fs.read(st.env.ftp_batch, bytes)) {
-            for (const std::string& l : split_lines(bytes)) {
-                if (l == command) return;
+        RunTotals& t = st.totals;
+        // Read once a run: reading it again for every page costs a build the square of its
+        // pages, and within a run only this writer adds to it.
+        if (!t.ftp_lines_read) {
+            t.ftp_lines_read = true;
+            std::string bytes;
+            if (fs.is_file(st.env.ftp_batch) && fs.read(st.env.ftp_batch, bytes)) {
+                for (std::string& l : split_lines(bytes)) t.ftp_lines.insert(std::move(l));
             }
         }
+        if (!t.ftp_lines.insert(command).second) return;
         if (!fs.append(st.env.ftp_batch, command + "\r\n")) {
             showmsg(st, "Cannot write " + st.env.ftp_batch);
         }

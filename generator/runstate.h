@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -103,6 +104,9 @@ struct RunTotals {
     int group_site = 0, group_sites = 0;
     /// Set when the front end asked the run to end; no further page or member is started.
     bool cancelled = false;
+    /// The lines of the FTP batch file, read once a run, so that a page is listed once.
+    std::set<std::string> ftp_lines;
+    bool ftp_lines_read = false;
 };
 
 /// How the caller wants the next build run; set around the call.

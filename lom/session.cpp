@@ -89,11 +89,7 @@ Summary Session::run(Work&& work) {
     front.clear_cancel();
     counting_->start();
     RunState& st = build_->state();
-    st.totals.pages_written = st.totals.pages_unchanged = st.totals.pages_failed = 0;
-    st.pass.pages_failed = 0;
-    st.totals.cancelled = false;
-    st.totals.pages.clear();
-    st.site.inputs.clear();
+    beginrun(st);
 
     s.stopped = !work(st);
 
