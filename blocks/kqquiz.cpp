@@ -97,6 +97,16 @@ std::string feedback_box(int height, int question) {
 
 }  // namespace
 
+namespace {
+
+// The answers of a question stand indented as in a list, yet they are radio buttons, not list
+// items: a block with a list's spacing holds them, which a screen reader does not announce
+// as an empty list.
+constexpr std::string_view kAnswersOpen = "<div style=\"margin:1em 0;padding-left:40px\">";
+constexpr std::string_view kAnswersClose = "</div>";
+
+}  // namespace
+
 void doquiz2(BlockInput& block, int mode) {
     (void)mode;  // the dispatcher knows only mode 1
     std::string& line = block.line;
@@ -106,7 +116,8 @@ void doquiz2(BlockInput& block, int mode) {
     auto close_question = [&] {
         if (question > 0) {
             body += "\r\n" + feedback_box(height, question) +
-                    "<font face=\"geneva,arial,helvetica,helv\" size=2></UL>";
+                    "<font face=\"geneva,arial,helvetica,helv\" size=2>" +
+                    std::string(kAnswersClose);
         }
     };
     for (;;) {
@@ -121,14 +132,16 @@ void doquiz2(BlockInput& block, int mode) {
         if (starts_with_ci(line, "Q:")) {
             close_question();
             ++question;
-            body += "\r\n<P><B>Question: " + std::string(trim(from_pos(line, 3))) + "\r\n</B><UL>";
+            body += "\r\n<P><B>Question: " + std::string(trim(from_pos(line, 3))) + "\r\n</B>" +
+                    std::string(kAnswersOpen);
             height = 0;
             continue;
         }
         if (line.starts_with("::")) {
             close_question();
             ++question;
-            body += "\r\n<P><B>" + std::string(trim(from_pos(line, 3))) + "\r\n</B><UL>";
+            body += "\r\n<P><B>" + std::string(trim(from_pos(line, 3))) + "\r\n</B>" +
+                    std::string(kAnswersOpen);
             continue;
         }
         line = quotetitle(line);
@@ -152,8 +165,8 @@ void doquiz2(BlockInput& block, int mode) {
     line =
         "<table width=\"100%\" border=0 cellspacing=0 cellpadding=0><tr><td>"
         "<FORM><font face=\"geneva,arial,helvetica,helv\" size=2>\r\n" +
-        body + "\r\n" + feedback_box(height, question) + "\r\n</UL></FORM>\r\n" +
-        "</td></tr></table><p>";
+        body + "\r\n" + feedback_box(height, question) + "\r\n" + std::string(kAnswersClose) +
+        "</FORM>\r\n" + "</td></tr></table><p>";
 }
 
 }  // namespace lom

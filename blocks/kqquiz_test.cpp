@@ -154,7 +154,7 @@ std::string box(int height, int q) {
 }
 
 std::string closed(int height, int q) {
-    return "\r\n" + box(height, q) + "<font face=\"geneva,arial,helvetica,helv\" size=2></UL>";
+    return "\r\n" + box(height, q) + "<font face=\"geneva,arial,helvetica,helv\" size=2></div>";
 }
 
 TEST(Kqquiz2, Blocks) {
@@ -162,17 +162,21 @@ TEST(Kqquiz2, Blocks) {
     const Quiz2Case cases[] = {
         {"Q: What is 2+2?\n3|No, that's too few.\n4|Yes \"four\"|really\n:: Second one\n"
          "a\\b|path C:\\dir\\\n</kqquiz2>",
-         "\r\n<P><B>Question: What is 2+2?\r\n</B><UL>" +
+         "\r\n<P><B>Question: What is 2+2?\r\n</B><div style=\"margin:1em 0;padding-left:40px\">" +
              radio(1, "No, that&rsquo;s too few.", "3") +
              radio(1, "Yes &quot;four&quot;|really", "4") + closed(1, 1) +
-             "\r\n<P><B>Second one\r\n</B><UL>" + radio(2, "path C:\\\\dir\\\\", "a\\b"),
+             "\r\n<P><B>Second one\r\n</B><div style=\"margin:1em 0;padding-left:40px\">" +
+             radio(2, "path C:\\\\dir\\\\", "a\\b"),
          1, 2},
         // The box grows with the longest feedback; "::" keeps the height of the question
         // before it, "Q:" in any case starts again.
         {"q:  one \na|" + x85 + "\n::two\nb|short\nQ:three\nc|short\n</kqcheck",
-         "\r\n<P><B>Question: one\r\n</B><UL>" + radio(1, x85, "a") + closed(3, 1) +
-             "\r\n<P><B>two\r\n</B><UL>" + radio(2, "short", "b") + closed(3, 2) +
-             "\r\n<P><B>Question: three\r\n</B><UL>" + radio(3, "short", "c"),
+         "\r\n<P><B>Question: one\r\n</B><div style=\"margin:1em 0;padding-left:40px\">" +
+             radio(1, x85, "a") + closed(3, 1) +
+             "\r\n<P><B>two\r\n</B><div style=\"margin:1em 0;padding-left:40px\">" +
+             radio(2, "short", "b") + closed(3, 2) +
+             "\r\n<P><B>Question: three\r\n</B><div style=\"margin:1em 0;padding-left:40px\">" +
+             radio(3, "short", "c"),
          1, 3},
         {"a|before any question\n@FILE = x|at lines are answers\n</kqcyk>",
          radio(0, "before any question", "a") + radio(0, "at lines are answers", "@FILE = x"), 1,
@@ -184,7 +188,7 @@ TEST(Kqquiz2, Blocks) {
         const std::string want =
             "<table width=\"100%\" border=0 cellspacing=0 cellpadding=0><tr><td>"
             "<FORM><font face=\"geneva,arial,helvetica,helv\" size=2>\r\n" +
-            c.body + "\r\n" + box(c.height, c.question) + "\r\n</UL></FORM>\r\n" +
+            c.body + "\r\n" + box(c.height, c.question) + "\r\n</div></FORM>\r\n" +
             "</td></tr></table><p>";
         EXPECT_EQ(r.lines, (Lines{want, "after"})) << c.block;
         EXPECT_EQ(r.verbatim, (std::vector<bool>{false, false})) << c.block;

@@ -199,19 +199,32 @@ Expanded swap(LineContext& cx, const CallSite& at) {
         m.parts.resize(7);
     }
     const auto& p = m.parts;
+    // Two pictures of one name on a page make the name a collection to the script, and
+    // neither swaps: a name used before on the page gets "_2", "_3", ... until it is new.
+    std::string image = "image";
+    image += p[0];
+    if (!m.swap_images.insert(image).second) {
+        const std::size_t base = image.size();
+        for (int n = 2;; ++n) {
+            image.resize(base);
+            image += '_';
+            image += std::to_string(n);
+            if (m.swap_images.insert(image).second) break;
+        }
+    }
     std::string& out = m.out;
     out.assign("<a href=\"");
     out += p[1];
-    out += "\" onMouseOver=\"document.image";
-    out += p[0];
+    out += "\" onMouseOver=\"document.";
+    out += image;
     out += ".src='";
     append_attribute_script_text(out, p[3]);
-    out += "'\" onMouseOut=\"document.image";
-    out += p[0];
+    out += "'\" onMouseOut=\"document.";
+    out += image;
     out += ".src='";
     append_attribute_script_text(out, p[2]);
-    out += "'\"><img name=\"image";
-    out += p[0];
+    out += "'\"><img name=\"";
+    out += image;
     out += "\" src=\"";
     out += p[2];
     out += "\" width=\"";

@@ -111,16 +111,27 @@ TEST_F(Links, MailAddressWithoutDotVanishes) {
               std::vector<std::string>{"No dot after the @ in the mail address: jo@host!"});
 }
 
+std::string swap_tag(const std::string& image, const char* alt = "The fox") {
+    return "<a href=\"fox.htm\" onMouseOver=\"document." + image + ".src='b.gif'\" " +
+           "onMouseOut=\"document." + image + ".src='a.gif'\"><img name=\"" + image +
+           "\" src=\"a.gif\" width=\"40\" height=\"30\" border=\"0\" alt=\"" + alt + "\"></a>";
+}
+
 TEST_F(Links, ImageSwaps) {
-    const std::string swap =
-        "<a href=\"fox.htm\" onMouseOver=\"document.imagefx.src='b.gif'\" "
-        "onMouseOut=\"document.imagefx.src='a.gif'\"><img name=\"imagefx\" src=\"a.gif\" "
-        "width=\"40\" height=\"30\" border=\"0\" alt=\"The fox\"></a>";
-    EXPECT_EQ(expand("<p>!!swap[fx|fox.htm|a.gif|b.gif|40|30|The fox]</p>"), "<p>" + swap + "</p>");
-    EXPECT_EQ(expand("!!SWAP[fx|fox.htm|a.gif|b.gif|40|30|The fox|extra]!!swap[fx|fox.htm|"
+    EXPECT_EQ(swap_tag("imagefx"),
+              "<a href=\"fox.htm\" onMouseOver=\"document.imagefx.src='b.gif'\" "
+              "onMouseOut=\"document.imagefx.src='a.gif'\"><img name=\"imagefx\" src=\"a.gif\" "
+              "width=\"40\" height=\"30\" border=\"0\" alt=\"The fox\"></a>");
+    EXPECT_EQ(expand("<p>!!swap[fx|fox.htm|a.gif|b.gif|40|30|The fox]</p>"),
+              "<p>" + swap_tag("imagefx") + "</p>");
+    // A name the page has used already gets a number, also against one an author wrote.
+    EXPECT_EQ(expand("!!SWAP[fx|fox.htm|a.gif|b.gif|40|30|The fox|extra]!!swap[fx_2|fox.htm|"
                      "a.gif|b.gif|40|30|The fox]"),
-              swap + swap);
+              swap_tag("imagefx_2") + swap_tag("imagefx_2_2"));
+    EXPECT_EQ(expand("!!swap[gx|fox.htm|a.gif|b.gif|40|30|G]"), swap_tag("imagegx", "G"));
     EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
+    // Each page names its pictures afresh.
+    end_page_macros(st.macros);
     EXPECT_EQ(expand("!!swap[fx|fox.htm|a.gif]"),
               "<a href=\"fox.htm\" onMouseOver=\"document.imagefx.src=''\" "
               "onMouseOut=\"document.imagefx.src='a.gif'\"><img name=\"imagefx\" src=\"a.gif\" "

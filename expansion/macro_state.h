@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "expansion/splitline.h"
@@ -20,6 +21,8 @@ struct MacroState {
     /// Ids of the show/hide sections of the page being written, each in double quotes,
     /// separated by commas: the argument list of the page's script.
     std::string showhide_ids;
+    /// Names of the swap pictures on the page being written ("imagehome" of alias home).
+    std::unordered_set<std::string> swap_images;
 
     // Working buffers reused from line to line, so that expanding a call allocates nothing
     // once they have grown. `parts` views the argument text of the call being expanded.

@@ -152,6 +152,7 @@ void end_page_macros(MacroState& macros) {
     macros.popup_counter = 0;
     // The sections of a page belong to that page's script only.
     macros.showhide_ids.clear();
+    macros.swap_images.clear();
 }
 
 void append_attribute_script_text(std::string& out, std::string_view value) {

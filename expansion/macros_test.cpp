@@ -276,8 +276,7 @@ TEST(Loops, OneScanEqualsPlain) {
     testing::set_pages(st, {testing::page_record("dog.htm", "Dogs")}, 1, "Dogs");
     auto run = [&](const std::string& line, std::size_t rounds_in_place) {
         st.macros.rounds_in_place = rounds_in_place;
-        st.macros.popup_counter = 0;
-        st.macros.showhide_ids.clear();
+        end_page_macros(st.macros);
         st.macros.warning_given = false;
         site.reporter.messages.clear();
         const std::string out = testing::expand_line(st, line);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/filesystem.h"
 #include "base/paths.h"
@@ -80,7 +81,49 @@ void add_sitemap_lines(RunState& st, const std::string& path, std::string_view p
     }
 }
 
+bool opens_list(std::string_view line) {
+    return starts_with_ci(line, "<ul") && (line.size() == 3 || line[3] == ' ' || line[3] == '>');
+}
+
 }  // namespace
+
+std::string nest_sub_lists(std::string_view lines) {
+    constexpr std::string_view kItemEnd = "</LI>";
+    std::string out;
+    out.reserve(lines.size());
+    // One entry per open sub list: whether its item's "</LI>" waits for its end.
+    std::vector<bool> moved;
+    std::size_t last_start = std::string::npos;  // the previous line's start in out
+    std::size_t pos = 0;
+    while (pos < lines.size()) {
+        std::size_t end = lines.find(kCrLf, pos);
+        const bool has_end = end != std::string_view::npos;
+        if (!has_end) end = lines.size();
+        const std::string_view line = lines.substr(pos, end - pos);
+        pos = has_end ? end + kCrLf.size() : end;
+        if (opens_list(line)) {
+            const std::string_view previous =
+                last_start == std::string::npos
+                    ? std::string_view{}
+                    : std::string_view(out).substr(last_start,
+                                                   out.size() - kCrLf.size() - last_start);
+            const bool item_before =
+                previous.size() >= kItemEnd.size() &&
+                equals_ci(previous.substr(previous.size() - kItemEnd.size()), kItemEnd);
+            if (item_before)
+                out.erase(out.size() - kCrLf.size() - kItemEnd.size(), kItemEnd.size());
+            moved.push_back(item_before);
+        }
+        last_start = out.size();
+        out += line;
+        if (starts_with_ci(line, "</ul") && !moved.empty()) {
+            if (moved.back()) out += kItemEnd;
+            moved.pop_back();
+        }
+        if (has_end) out += kCrLf;
+    }
+    return out;
+}
 
 void writetoc(RunState& st) {
     const int last = last_row(st.site);
@@ -171,7 +214,7 @@ void sitemaphere(RunState& st) {
         }
     }
     st.pass.write_line("<ul class=\"sitemap\">");
-    st.pass.write_line(t);
+    st.pass.write_line(nest_sub_lists(t));
     st.pass.write_line("</ul>");
 }
 

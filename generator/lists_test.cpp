@@ -184,12 +184,34 @@ TEST(Lists, SitemapHereJoinsTheGroupSites) {
     EXPECT_EQ(site.reporter.messages, std::vector<std::string>{});
     EXPECT_EQ(site.file("/site/map.htm"),
               crlf("<ul class=\"sitemap\">\n"
-                   "<li><a href=\"index.htm\">Home</A></LI>\n<ul class=\"sub\">\n</ul>\n"
+                   "<li><a href=\"index.htm\">Home</A>\n<ul class=\"sub\">\n</ul></LI>\n"
                    "<li><a href=\"press\">Click for NEWS section</a>\n"
-                   "<li><a href=\"sub/index.htm\">Sub home</A></LI>\n<ul class=\"sub\">\n"
-                   "<li><a href=\"sub/x.htm\">X</A></LI>\n</ul>\n"
+                   "<li><a href=\"sub/index.htm\">Sub home</A>\n<ul class=\"sub\">\n"
+                   "<li><a href=\"sub/x.htm\">X</A></LI>\n</ul></LI>\n"
                    "<li><a href=\"news\">Click for NEWS section</a>\n"
                    "\n</ul>\n\n"));
+}
+
+// A sub list belongs inside the item before it; lines that are not that pattern stay.
+TEST(Lists, SubListsMoveIntoTheirItem) {
+    const struct {
+        const char* lines;
+        const char* nested;
+    } cases[] = {
+        {"a\">A</A></LI>\n<ul class=\"sub\">\nb\">B</A></LI>\n</ul>\n",
+         "a\">A</A>\n<ul class=\"sub\">\nb\">B</A></LI>\n</ul></LI>\n"},
+        // Two levels, letter case of the tags kept.
+        {"a</a></li>\n<UL>\nb</A></LI>\n<ul>\nc</A></LI>\n</ul>\n</UL>\n",
+         "a</a>\n<UL>\nb</A>\n<ul>\nc</A></LI>\n</ul></LI>\n</UL></LI>\n"},
+        // A list after a line that is no closed item, a lone end tag, no last line end.
+        {"<li>x\n<ul>\n</ul>\n</ul>\n<ulx>", "<li>x\n<ul>\n</ul>\n</ul>\n<ulx>"},
+        {"<ul>\n</ul>", "<ul>\n</ul>"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string lines = crlf(c.lines);
+        EXPECT_EQ(nest_sub_lists(lines), crlf(c.nested)) << c.lines;
+    }
 }
 
 TEST(Lists, SitemapHereOnAFirstBuildHasAnEmptyList) {

@@ -13,6 +13,7 @@
 #include "generator/inputs.h"
 #include "generator/lists.h"
 #include "generator/pagelist.h"
+#include "generator/parsedsite.h"
 #include "generator/redirect.h"
 #include "generator/runstate.h"
 #include "generator/singlepage.h"
@@ -89,9 +90,15 @@ bool page_name_ok(RunState& st) {
 
 }  // namespace
 
-std::string headblock(PageStyle style, std::string_view title) {
+std::string headblock(PageStyle style, std::string_view title, std::string_view lang) {
     if (style == PageStyle::kNaked) return {};
-    std::string s = "<html>\r\n<head>\r\n<title>";
+    std::string s = "<html";
+    if (!lang.empty()) {
+        s += " lang=\"";
+        s += lang;
+        s += '"';
+    }
+    s += ">\r\n<head>\r\n<title>";
     s += title;
     s += "</title>\r\n";
     if (style == PageStyle::kNoBodyTemplate) {
@@ -118,6 +125,37 @@ std::string headblock(PageStyle style, std::string_view title) {
              "href=\"javascript:this.close()\">CLOSE</a></div>";
     }
     return s;
+}
+
+std::string template_language(const std::vector<StoredLine>& top) {
+    for (const StoredLine& line : top) {
+        const std::string_view text = line.text;
+        std::size_t at = find_ci(text, "<html");
+        while (at != std::string_view::npos && at + 5 < text.size() && text[at + 5] != ' ' &&
+               text[at + 5] != '>') {
+            at = find_ci(text, "<html", at + 5);
+        }
+        if (at == std::string_view::npos) continue;
+        std::string_view tag = text.substr(at);
+        tag = tag.substr(0, tag.find('>'));
+        std::size_t key = find_ci(tag, " lang=");
+        if (key == std::string_view::npos) return {};
+        std::string_view value = tag.substr(key + 6);
+        if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
+            const char quote = value[0];
+            value.remove_prefix(1);
+            value = value.substr(0, value.find(quote));
+        } else {
+            value = value.substr(0, value.find(' '));
+        }
+        // A tag like "en" or "de-CH"; anything else (a macro, a stray quote) is not copied.
+        const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '-';
+        });
+        return plain ? std::string(value) : std::string();
+    }
+    return {};
 }
 
 namespace {
@@ -242,7 +280,10 @@ void pagetop(RunState& st) {
         case PageStyle::kTightPrint:
         case PageStyle::kNoBodyTemplate:
         case PageStyle::kTightNoTemplate:
-            st.pass.write_line(headblock(rec.style, rec.title));
+            // A page of its own head block speaks the site's language, which the template
+            // declares; without it readers of the page guess.
+            st.pass.write_line(
+                headblock(rec.style, rec.title, template_language(st.site.template_top)));
             break;
         case PageStyle::kNaked:
             break;

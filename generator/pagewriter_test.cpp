@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator/parsedsite.h"
 #include "generator/runstate.h"
 #include "tests/test_site.h"
 
@@ -39,6 +40,38 @@ TEST(Titlekeywords, WordList) {
         {"<b>Bold</b> is it", "Bold,it"},
     };
     for (const Case& c : cases) EXPECT_EQ(titlekeywords(c.in), c.want) << c.in;
+}
+
+// The html element of the template top gives the head block its language; nothing that is no
+// plain language tag is copied.
+TEST(Headblock, LanguageOfTheTemplate) {
+    const struct {
+        std::vector<const char*> top;
+        const char* lang;
+    } cases[] = {
+        {{"<!doctype html>", "<html lang=\"en\">", "<head>"}, "en"},
+        {{"<HTML class=x LANG='de-CH'><head>"}, "de-CH"},
+        {{"<html lang=fr>"}, "fr"},
+        {{"<html>", "<body lang=\"en\">"}, ""},
+        {{"<htmlx lang=\"en\">"}, ""},
+        {{"<html lang=\"@@1\">"}, ""},
+        {{"<html lang=\"en\" onload=\"x\">"}, "en"},
+        {{"<html lang=\"\">"}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<StoredLine> top;
+        for (const char* text : c.top) top.push_back({text, {}});
+        EXPECT_EQ(template_language(top), c.lang) << (c.top.empty() ? "" : c.top.back());
+    }
+    EXPECT_EQ(headblock(PageStyle::kNoBodyTemplate, "T", "de"),
+              "<html lang=\"de\">\r\n<head>\r\n<title>T</title>\r\n</head>\r\n");
+    TestSite site;
+    site.add("_template.txt", "<html lang=\"nl\">\n<!--BODY HERE-->\n</html>\n");
+    site.add("_html.txt", "@FILE = n\n@TITLE = N\n@NOTEMPLATE\nbody\n");
+    site.doit();
+    EXPECT_EQ(site.file("/site/n.htm"), headblock(PageStyle::kNoTemplate, "N", "nl") + "\r\n" +
+                                            crlf("body\n</body>\n</html>\n"));
 }
 
 TEST(Headblock, Styles) {

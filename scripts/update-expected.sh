@@ -18,6 +18,7 @@ commands=build
 [ -f "$extras/args" ] && commands=$(cat "$extras/args")
 : >"$tmp/stdout"; : >"$tmp/stderr"
 while IFS= read -r args; do
+  args=${args%$'\r'}
   [ -n "$args" ] || continue
   (cd "$tmp/site" && SOURCE_DATE_EPOCH=1078491600 LOM_HOME="$tmp/config" HOME="$tmp/config" \
     "$lom" $args <"$stdin" >>"$tmp/stdout" 2>>"$tmp/stderr") || true

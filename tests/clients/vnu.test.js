@@ -14,6 +14,7 @@ const h = require('./lib/harness');
 const { faultTest } = require('./lib/known');
 
 const KEPT = path.join(__dirname, 'vnu-report.txt');
+const NO_DOCTYPE = /^Start tag seen without seeing a doctype/;
 const COUNT_LINE = /^errors caused by lom's markup: (\d+)$/m;
 
 let pages = [];
@@ -58,7 +59,9 @@ before(() => {
     const source = (text[page]?.[line - 1] ?? '').trim();
     return {
       page, line, type: m.subType ? `${m.type}:${m.subType}` : m.type, message: m.message,
-      text: source, cause: own.has(source) ? 'example' : 'lom',
+      // The example's templates declare a doctype, so a page without one has lom's head
+      // block, whatever its first line looks like.
+      text: source, cause: own.has(source) && !NO_DOCTYPE.test(m.message) ? 'example' : 'lom',
     };
   });
   writeReport(path.join(h.BUILD, 'clients', 'vnu-report.txt'));

@@ -162,11 +162,11 @@ function startQuiz(fresh, at) {
 <table width="100%" border=0 cellspacing=0 cellpadding=0><tr><td><FORM><font face="geneva,arial,helvetica,helv" size=2>
 
 <P><B>Question: Where is the garden?
-</B><UL>
+</B><div style="margin:1em 0;padding-left:40px">
 <label><INPUT TYPE=radio name=1 onclick="form.feedback1.value='No, number 12 has the oldest maple.'">Behind number 12</label><BR>
 <label><INPUT TYPE=radio name=1 onclick="form.feedback1.value='Right, it&rsquo;s behind number 14.'">Behind number 14</label><BR>
 </font><textarea wrap=physical rows="1" cols="45" NAME=feedback1 title="Feedback"></textarea>
-</UL></FORM>
+</div></FORM>
 </td></tr></table><p>
 <table border=0 cellspacing=0 cellpadding=2 bgcolor=293163><tr><td><table border=0 cellspacing=2 cellpadding=6 bgcolor=white><tr><td bgcolor=293163><b><font color=white>1904</td><td>The street is named</td></tr><tr><td bgcolor=293163><b><font color=white>1950</td><td>The maples are planted</td></tr><tr><td bgcolor=293163><b><font color=white>2004</td><td>The first web site</td></tr></table></td></tr></table>
 

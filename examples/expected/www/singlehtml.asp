@@ -1,4 +1,4 @@
-<html>
+<html lang="en">
 <head>
 <title>The whole street on one page</title>
 </head>
@@ -170,11 +170,11 @@ function startQuiz(fresh, at) {
 <table width="100%" border=0 cellspacing=0 cellpadding=0><tr><td><FORM><font face="geneva,arial,helvetica,helv" size=2>
 
 <P><B>Question: Where is the garden?
-</B><UL>
+</B><div style="margin:1em 0;padding-left:40px">
 <label><INPUT TYPE=radio name=1 onclick="form.feedback1.value='No, number 12 has the oldest maple.'">Behind number 12</label><BR>
 <label><INPUT TYPE=radio name=1 onclick="form.feedback1.value='Right, it&rsquo;s behind number 14.'">Behind number 14</label><BR>
 </font><textarea wrap=physical rows="1" cols="45" NAME=feedback1 title="Feedback"></textarea>
-</UL></FORM>
+</div></FORM>
 </td></tr></table><p>
 <table border=0 cellspacing=0 cellpadding=2 bgcolor=293163><tr><td><table border=0 cellspacing=2 cellpadding=6 bgcolor=white><tr><td bgcolor=293163><b><font color=white>1904</td><td>The street is named</td></tr><tr><td bgcolor=293163><b><font color=white>1950</td><td>The maples are planted</td></tr><tr><td bgcolor=293163><b><font color=white>2004</td><td>The first web site</td></tr></table></td></tr></table>
 
@@ -267,18 +267,18 @@ Set myMail = Nothing
 <a name="psitemap"></a><div class="sub99">Site map</div>
 <h1>Site map</h1>
 <ul class="sitemap">
-<li><a href="index.asp">Welcome to Maple Street</A></LI>
+<li><a href="index.asp">Welcome to Maple Street</A>
 <ul class="sub">
 <li><a href="history.asp">Our <i>history</i> & "roots"</A></LI>
 <li><a href="facts.asp">Facts and figures</A></LI>
 <li><a href="media.asp">Pictures</A></LI>
 <li><a href="contact.asp">Contact</A></LI>
 <li><a href="oldcontact.asp">Old contact page</A></LI>
-</ul>
-<li><a href="garden/index.htm">The garden</A></LI>
+</ul></LI>
+<li><a href="garden/index.htm">The garden</A>
 <ul class="sub">
 <li><a href="garden/plants.htm">Plants</A></LI>
-</ul>
+</ul></LI>
 
 </ul>
 

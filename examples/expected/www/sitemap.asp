@@ -30,18 +30,18 @@
 <!--BODY HERE-->
 <h1>Site map</h1>
 <ul class="sitemap">
-<li><a href="index.asp">Welcome to Maple Street</A></LI>
+<li><a href="index.asp">Welcome to Maple Street</A>
 <ul class="sub">
 <li><a href="history.asp">Our <i>history</i> & "roots"</A></LI>
 <li><a href="facts.asp">Facts and figures</A></LI>
 <li><a href="media.asp">Pictures</A></LI>
 <li><a href="contact.asp">Contact</A></LI>
 <li><a href="oldcontact.asp">Old contact page</A></LI>
-</ul>
-<li><a href="garden/index.htm">The garden</A></LI>
+</ul></LI>
+<li><a href="garden/index.htm">The garden</A>
 <ul class="sub">
 <li><a href="garden/plants.htm">Plants</A></LI>
-</ul>
+</ul></LI>
 
 </ul>
 

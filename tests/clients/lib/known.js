@@ -7,24 +7,7 @@
 const { test } = require('node:test');
 
 const KNOWN_FAULTS = {
-  'popup-name-reserved':
-    'a popup named "title" writes onClick="title=window.open(...);title.focus()"; inside the ' +
-    'handler "title" is the link\'s own title property, a string, so focus() throws',
-  'popup-name-invalid':
-    'a popup name that is no script identifier ("my-map") is written into ' +
-    'onClick="my-map=window.open(...)": the handler is a syntax error',
-  'swap-name-twice':
-    'two image swaps with one name on a page write two <img name="imagehome">; ' +
-    'document.imagehome is then a collection and neither picture changes',
-  // What the accessibility scan finds.
-  'headblock-lang':
-    'a page of its own head block (@NOTEMPLATE, as the example\'s singlehtml.htm) begins ' +
-    '<html> with no lang attribute: its language is the author\'s, which lom is not told',
-  'quiz2-list':
-    'quiz2 puts its radio buttons straight into <UL> without <li>',
-  'sitemap-list':
-    'the site map writes <ul class="sub"> straight inside <ul class="sitemap">, after the ' +
-    '</LI> of its parent entry',
+  // None today: add 'id': 'why it fails' here while a fault of the markup is open.
 };
 
 /// Options for node:test's test(): a TODO with the reason while the check is a known fault.
