@@ -7,7 +7,6 @@ const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 
 const h = require('./lib/harness');
-const { faultTest } = require('./lib/known');
 
 let example, fixture, exampleServer, fixtureServer, browser, context;
 
@@ -119,7 +118,7 @@ describe('show/hide section', () => {
     await p.close();
   });
 
-  faultTest('showhide-keyboard', 'opens and closes by keyboard (Tab, Enter)', async () => {
+  test('opens and closes by keyboard (Tab, Enter)', async () => {
     const p = await visit(page('history.htm'));
     try {
       assert.equal(await tabTo(p, 'The old names of the street'), true,
@@ -206,7 +205,7 @@ describe('mail link', () => {
     await p.close();
   });
 
-  faultTest('mailto-keyboard', 'can be followed by keyboard to the address', async () => {
+  test('can be followed by keyboard to the address', async () => {
     const p = await visit(page('contact.htm'));
     try {
       assert.equal(await tabTo(p, address), true, 'Tab never reaches the mail link');
@@ -232,7 +231,7 @@ describe('image swap', () => {
     await p.close();
   });
 
-  faultTest('swap-name-twice', 'two swaps of one name on a page each change their picture', async () => {
+  test('two swaps of one name on a page each change their picture', async () => {
     const p = await visit(fixturePage('swaps.htm'));
     try {
       for (const alt of ['First', 'Second']) {
@@ -287,7 +286,7 @@ describe('popups', () => {
     });
   }
 
-  faultTest('popup-name-unreported', 'the build reports popup names that break the popup', async () => {
+  test('the build reports popup names that break the popup', async () => {
     for (const name of ['my-map', 'title']) {
       assert.match(fixture.stderr, new RegExp(`popups.*${name}|${name}.*popup`, 'i'),
                    `no message about the popup ${name}:\n${fixture.stderr}`);
@@ -305,7 +304,7 @@ describe('dropdown', () => {
     await p.close();
   });
 
-  faultTest('dropdown-arrow', 'an arrow key moves the choice without leaving the page', async () => {
+  test('an arrow key moves the choice without leaving the page', async () => {
     const p = await visit(page('media.htm'));
     try {
       await p.focus('select');
