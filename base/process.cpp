@@ -252,11 +252,4 @@ std::vector<std::string> editor_command(const Settings& settings) {
 #endif
 }
 
-bool open_in_editor(const Settings& settings, const std::string& path,
-                    const std::string& working_dir) {
-    std::vector<std::string> argv = editor_command(settings);
-    argv.push_back(path);
-    return start_detached(argv, working_dir);
-}
-
 }  // namespace lom

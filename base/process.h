@@ -44,9 +44,4 @@ void binary_standard_streams();
 /// xdg-open.
 std::vector<std::string> editor_command(const Settings& settings);
 
-/// Opens a file in the editor, started in `working_dir`: the command words with the path as
-/// one more argument.
-bool open_in_editor(const Settings& settings, const std::string& path,
-                    const std::string& working_dir);
-
 }  // namespace lom

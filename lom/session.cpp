@@ -11,6 +11,7 @@
 #include "news/newsitem.h"
 #include "pictures/picsizer.h"
 #include "pictures/titlegrab.h"
+#include "shell/startup.h"
 
 namespace lom {
 
@@ -205,7 +206,11 @@ Summary Session::news_item(NewsForm& form,
 }
 
 bool Session::open_in_editor(const std::string& path) {
-    if (lom::open_in_editor(config_.settings, path, config_.fs->current_dir())) return true;
+    // The same editor as the desktop program's: "lom_editpad.txt" first, then the settings.
+    std::vector<std::string> argv =
+        choose_editor(*config_.fs, config_.config_dir, config_.settings);
+    argv.push_back(path);
+    if (start_detached(argv, config_.fs->current_dir())) return true;
     config_.reporter->message(nullptr, "Cannot start the editor for " + path);
     return false;
 }

@@ -132,7 +132,8 @@ class Session {
     /// site directory is the item's site and to_edit names the files to open, in order.
     Summary news_item(NewsForm& form, const std::function<std::string(std::string_view)>& to_html);
 
-    /// Opens a file in the user's editor, started in the site directory; reports and
+    /// Opens a file in the editor the desktop program uses ("lom_editpad.txt" in the
+    /// configuration directory, else the settings), started in the site directory; reports and
     /// returns false when it cannot be started.
     bool open_in_editor(const std::string& path);
 

@@ -251,5 +251,39 @@ TEST(Session, TwoSitesOnDiskInOneProcess) {
     fs::remove_all(top);
 }
 
+#ifndef _WIN32
+// The command line's editor is the desktop program's: "lom_editpad.txt" before the settings.
+TEST(Session, EditorOfTheEditorFileOpensTheFile) {
+    namespace fs = std::filesystem;
+    const fs::path top = fs::temp_directory_path() / ("lom-editor-" + std::to_string(::getpid()));
+    fs::remove_all(top);
+    fs::create_directories(top / "site");
+    fs::create_directories(top / "config");
+    const fs::path editor = top / "my editor";
+    const fs::path log = top / "opened";
+    std::ofstream(editor) << "#!/bin/sh\nprintf '%s|%s' \"$PWD\" \"$1\" > \"" << log.string()
+                          << ".tmp\" && mv \"" << log.string() << ".tmp\" \"" << log.string()
+                          << "\"\n";
+    fs::permissions(editor, fs::perms::owner_all);
+    std::ofstream(top / "config" / "lom_editpad.txt") << editor.string() << "\r\n";
+    RealFileSystem disk((top / "site").string());
+    CollectingReporter reporter;
+    SessionConfig config;
+    config.fs = &disk;
+    config.reporter = &reporter;
+    config.clock = &kClock;
+    config.settings.set("editor", "false");
+    config.config_dir = (top / "config").string() + kSep;
+    Session session(std::move(config));
+    EXPECT_TRUE(session.open_in_editor("_html.txt"));
+    for (int i = 0; i < 500 && !fs::exists(log); ++i) ::usleep(10000);
+    std::ifstream in(log);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              fs::canonical(top / "site").string() + "|_html.txt");
+    EXPECT_EQ(reporter.messages, std::vector<std::string>{});
+    fs::remove_all(top);
+}
+#endif
+
 }  // namespace
 }  // namespace lom

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,6 +121,19 @@ void MainWindow::build_controls() {
             if (choose_dir_->isEnabled()) choose_dir_->click();
         });
     }
+    // Escape stops a long build or group batch after the page or site it is writing.
+    auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(cancel, &QShortcut::activated, this, [this] {
+        if (!reporter_.busy()) return;
+        reporter_.request_cancel();
+        status_->setText(qs("Cancelling ..."));
+    });
+    status_->setToolTip(qs("Escape stops a running build after the page it is writing"));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (reporter_.busy()) reporter_.request_cancel();
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::build_menus() {

@@ -10,6 +10,7 @@
 #include "lom/utilities.h"
 
 class QAction;
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -88,6 +89,10 @@ class MainWindow : public QMainWindow {
     void on_mnu_graball_trim_triggered();
     void on_mnu_newnews_triggered();
     void on_menu_help_triggered();
+
+  protected:
+    /// Closing the window while a command runs asks that command to end.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void build_controls();

@@ -216,6 +216,30 @@ class MainWindowTest : public QObject {
         }
     }
 
+    void escape_stops_a_build_and_the_next_one_runs_whole() {
+        std::string many;
+        for (int k = 1; k <= 200; ++k) {
+            many += "@FILE = p" + std::to_string(k) + "\r\n@TITLE = P\r\nx\r\n";
+        }
+        const std::string s = site("many", many);
+        open(s);
+        desktop_->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(desktop_->window.get()));
+        // Escape outside a build does nothing.
+        QTest::keyClick(desktop_->window.get(), Qt::Key_Escape);
+        // The first events the build lets run press Escape.
+        QTimer::singleShot(0, desktop_->window.get(),
+                           [this] { QTest::keyClick(desktop_->window.get(), Qt::Key_Escape); });
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        const QString status = find<QLabel>("Label2")->text();
+        QVERIFY2(status.endsWith(QStringLiteral("; cancelled")), qPrintable(status));
+        QVERIFY(!stdfs::exists(s + "p200.htm"));
+        QVERIFY(button("Command1")->isEnabled());
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        QCOMPARE(find<QLabel>("Label2")->text(), QStringLiteral("200 files written"));
+        QCOMPARE(sink_.messages, QStringList());
+    }
+
     void toggler_only_exact_off_disables() {
         open(site("a"));
         desktop_->window->toggler("Off");
