@@ -35,7 +35,10 @@ constexpr NewFile kNewSite[] = {
      "<p>Add a page with a new \"@FILE =\" line and run lom build again.</p>\r\n"},
     {"_template.txt",
      "; The frame of every page: the page's own lines go where BODY HERE stands.\r\n"
-     "<html>\r\n"
+     "; lang names the pages' language (en, de, fr, ...); pages of their own head block take\r\n"
+     "; it too.\r\n"
+     "<!doctype html>\r\n"
+     "<html lang=\"en\">\r\n"
      "<head>\r\n"
      "<meta charset=\"utf-8\">\r\n"
      "<title>@TITLE - @@1</title>\r\n"
