@@ -95,10 +95,6 @@ std::string feedback_box(int height, int question) {
            " title=\"Feedback\"></textarea>";
 }
 
-}  // namespace
-
-namespace {
-
 // The answers of a question stand indented as in a list, yet they are radio buttons, not list
 // items: a block with a list's spacing holds them, which a screen reader does not announce
 // as an empty list.

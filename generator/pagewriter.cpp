@@ -13,7 +13,6 @@
 #include "generator/inputs.h"
 #include "generator/lists.h"
 #include "generator/pagelist.h"
-#include "generator/parsedsite.h"
 #include "generator/redirect.h"
 #include "generator/runstate.h"
 #include "generator/singlepage.h"
@@ -125,37 +124,6 @@ std::string headblock(PageStyle style, std::string_view title, std::string_view 
              "href=\"javascript:this.close()\">CLOSE</a></div>";
     }
     return s;
-}
-
-std::string template_language(const std::vector<StoredLine>& top) {
-    for (const StoredLine& line : top) {
-        const std::string_view text = line.text;
-        std::size_t at = find_ci(text, "<html");
-        while (at != std::string_view::npos && at + 5 < text.size() && text[at + 5] != ' ' &&
-               text[at + 5] != '>') {
-            at = find_ci(text, "<html", at + 5);
-        }
-        if (at == std::string_view::npos) continue;
-        std::string_view tag = text.substr(at);
-        tag = tag.substr(0, tag.find('>'));
-        std::size_t key = find_ci(tag, " lang=");
-        if (key == std::string_view::npos) return {};
-        std::string_view value = tag.substr(key + 6);
-        if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
-            const char quote = value[0];
-            value.remove_prefix(1);
-            value = value.substr(0, value.find(quote));
-        } else {
-            value = value.substr(0, value.find(' '));
-        }
-        // A tag like "en" or "de-CH"; anything else (a macro, a stray quote) is not copied.
-        const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                   c == '-';
-        });
-        return plain ? std::string(value) : std::string();
-    }
-    return {};
 }
 
 namespace {
@@ -282,8 +250,7 @@ void pagetop(RunState& st) {
         case PageStyle::kTightNoTemplate:
             // A page of its own head block speaks the site's language, which the template
             // declares; without it readers of the page guess.
-            st.pass.write_line(
-                headblock(rec.style, rec.title, template_language(st.site.template_top)));
+            st.pass.write_line(headblock(rec.style, rec.title, st.site.template_lang));
             break;
         case PageStyle::kNaked:
             break;

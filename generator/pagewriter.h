@@ -3,12 +3,10 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace lom {
 
 struct RunState;
-struct StoredLine;
 enum class PageStyle;
 
 /// The page loop of one pass (the single-page document in single-page mode).
@@ -23,9 +21,6 @@ void pagebottom(RunState& st);
 /// The head block of the four head-block styles; empty for "naked". A `lang` (a language tag)
 /// goes on its html element.
 std::string headblock(PageStyle style, std::string_view title, std::string_view lang = {});
-/// The language the template's html element declares ("en" of `<html lang="en">`); empty when
-/// it declares none, or one that is no plain language tag.
-std::string template_language(const std::vector<StoredLine>& top);
 /// The title without tags, "&" and double quotes escaped.
 std::string qtitle(std::string_view title);
 /// A comma-separated word list made from the title.

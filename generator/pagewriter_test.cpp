@@ -4,6 +4,7 @@
 
 #include "generator/parsedsite.h"
 #include "generator/runstate.h"
+#include "generator/template.h"
 #include "tests/test_site.h"
 
 namespace lom {

@@ -91,6 +91,8 @@ struct ParsedSite {
     std::vector<StoredLine> template_top, template_bottom;
     int template_top_total = 0;
     int template_bottom_total = 0;
+    /// The language the template's html element declares, for pages of their own head block.
+    std::string template_lang;
     /// Page entries counted so far while parsing, and their number once parsed.
     int page_count = 0;
     int page_total = 0;

@@ -1,5 +1,7 @@
 #include "generator/template.h"
 
+#include <algorithm>
+
 #include "base/filesystem.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -114,6 +116,7 @@ bool readtemplate(RunState& st) {
     st.pass.line_index = 0;
     st.site.template_top.clear();
     st.site.template_bottom.clear();
+    st.site.template_lang.clear();
     std::string bytes;
     switch (read_input(st, st.pass.input_file, bytes)) {
         case InputRead::kRead:
@@ -143,7 +146,39 @@ bool readtemplate(RunState& st) {
         bytes.swap(shared);
     }
     TemplateReader(st).read(st.pass.input_file, bytes);
+    st.site.template_lang = template_language(st.site.template_top);
     return !st.pass.input_unreadable;
+}
+
+std::string template_language(const std::vector<StoredLine>& top) {
+    for (const StoredLine& line : top) {
+        const std::string_view text = line.text;
+        std::size_t at = find_ci(text, "<html");
+        while (at != std::string_view::npos && at + 5 < text.size() && text[at + 5] != ' ' &&
+               text[at + 5] != '>') {
+            at = find_ci(text, "<html", at + 5);
+        }
+        if (at == std::string_view::npos) continue;
+        std::string_view tag = text.substr(at);
+        tag = tag.substr(0, tag.find('>'));
+        std::size_t key = find_ci(tag, " lang=");
+        if (key == std::string_view::npos) return {};
+        std::string_view value = tag.substr(key + 6);
+        if (!value.empty() && (value[0] == '"' || value[0] == '\'')) {
+            const char quote = value[0];
+            value.remove_prefix(1);
+            value = value.substr(0, value.find(quote));
+        } else {
+            value = value.substr(0, value.find(' '));
+        }
+        // A tag like "en" or "de-CH"; anything else (a macro, a stray quote) is not copied.
+        const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '-';
+        });
+        return plain ? std::string(value) : std::string();
+    }
+    return {};
 }
 
 }  // namespace lom
