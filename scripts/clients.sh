@@ -13,7 +13,7 @@ for program in "$build/cli/lom" "$build/tests/lom-ftp-build"; do
 done
 for tool in node npm; do
   if ! command -v "$tool" >/dev/null; then
-    echo "$tool is not installed: run scripts/setup.sh as root (Debian packages nodejs, npm)" >&2
+    echo "$tool is not installed: run scripts/setup.sh --tests as root (Debian packages nodejs, npm)" >&2
     exit 1
   fi
 done

@@ -5,8 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build
+# The programs only: the test programs and benchmarks come with scripts/test.sh.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOM_BUILD_TESTS=OFF \
+  -DLOM_BUILD_BENCH=OFF >/dev/null
+cmake --build build --target lom lom-gui
 rm -rf build/demo build/demo-config
 cp -r examples/demo build/demo
 cp -r examples/config build/demo-config

@@ -11,7 +11,7 @@ click=${2:-}
 gui=${LOM_GUI:-build/shell/lom-gui}
 [ -x "$gui" ] || { echo "build lom-gui first ($gui is missing)" >&2; exit 1; }
 for tool in xvfb-run import xwininfo; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh --tests" >&2; exit 1; }
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lom.XXXXXX")

@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
-# Installs the Debian packages lom needs (when run as root and something is missing).
+# Installs the Debian packages lom needs (when run as root and something is missing):
+#   scripts/setup.sh            what building and running lom and lom-gui needs
+#   scripts/setup.sh --tests    that, and what the test suite needs (test libraries, sanitizer
+#                               runtime, Xvfb, Chromium, Java, an FTP server and client,
+#                               mingw-w64 and Wine, Node.js)
 set -euo pipefail
-packages=(g++ clang clang-format cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libclang-rt-14-dev qt6-base-dev libstb-dev libcli11-dev libsqlite3-dev
-          libcpp-httplib-dev libgumbo-dev
-          xvfb xauth fonts-dejavu-core imagemagick xdotool x11-utils
-          chromium default-jre-headless vsftpd lftp
-          g++-mingw-w64-x86-64-posix googletest wine wine64)
-# Node.js and npm for the tests with real clients; the machine may have its own Node.js.
-command -v npm >/dev/null || packages+=(nodejs npm)
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core libstb-dev libcli11-dev
+          libcpp-httplib-dev libgumbo-dev)
+if [ "${1:-}" = --tests ]; then
+  packages+=(clang clang-format libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
+             libsqlite3-dev xvfb xauth imagemagick xdotool x11-utils
+             chromium default-jre-headless vsftpd lftp
+             g++-mingw-w64-x86-64-posix googletest wine wine64)
+  # Node.js and npm for the tests with real clients; the machine may have its own Node.js.
+  command -v npm >/dev/null || packages+=(nodejs npm)
+elif [ $# -gt 0 ]; then
+  echo "usage: scripts/setup.sh [--tests]" >&2
+  exit 2
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

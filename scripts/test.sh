@@ -2,11 +2,12 @@
 # Sets up, builds and runs every test: the plain build, the sanitizer build and the fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh --tests
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOM_WERROR="${LOM_WERROR:-OFF}" >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOM_BUILD_TESTS=ON -DLOM_BUILD_BENCH=ON \
+  -DLOM_WERROR="${LOM_WERROR:-OFF}" >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 

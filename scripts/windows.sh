@@ -4,7 +4,7 @@
 # the example site) and checks that the zip's lom.exe builds the example to the expected bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
+./scripts/setup.sh --tests
 jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
 export WINEDEBUG=-all
 out=build-windows

@@ -30,7 +30,7 @@ function needProgram(name, debianPackage) {
     }
   }
   assert.fail(`${name} is not installed: install the Debian package ${debianPackage} ` +
-              '(scripts/setup.sh does, run as root)');
+              '(scripts/setup.sh --tests does, run as root)');
 }
 
 /// A program of the lom build tree, or a failing assertion that says how to build it.
