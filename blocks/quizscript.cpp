@@ -54,6 +54,9 @@ function quizAdd(tag, html) {
 function quizButton(parent, html, action) {
   var b = document.createElement('button');
   b.type = 'button';
+  // Big enough for a finger or an unsteady hand, though the answers stand one under another.
+  b.style.minHeight = '24px';
+  b.style.minWidth = '24px';
   b.innerHTML = html;
   b.onclick = action;
   parent.appendChild(b);
