@@ -275,6 +275,27 @@ describe('mail link', () => {
   });
 });
 
+describe('mail link with quotes and a backslash in its domain', () => {
+  // The handler puts the address together in script strings: each of these characters must
+  // arrive in the address as itself, by pointer and by keyboard alike.
+  const address = 'jo@o\'n"e.b\\a\'r';
+  for (const how of ['pointer', 'keyboard']) {
+    test(`a ${how} on it makes it a mailto: link to the address`, async () => {
+      const p = await visit(fixturePage('mail.htm'));
+      try {
+        const link = p.locator('a[href]').first();
+        assert.equal(await link.innerText(), address);
+        if (how === 'pointer') await link.hover();
+        else assert.equal(await tabTo(p, address), true, 'Tab never reaches the mail link');
+        assert.equal(await link.getAttribute('href'), `mailto:${address}`);
+        assert.deepEqual(p.errors, []);
+      } finally {
+        await p.close();
+      }
+    });
+  }
+});
+
 describe('image swap', () => {
   test('a pointer on the picture shows the other picture, and leaving shows the first', async () => {
     const p = await visit(page('media.htm'));
