@@ -22,6 +22,10 @@ TEST(WideFromBytes, EachPartIsUtf8WhenValidElseWindows1252) {
         {"\xED\xA0\x80", L"\u00ED\u00A0\u20AC"},  // a surrogate: not UTF-8
         // A UTF-8 directory and a Windows-1252 name in one path, "\" and "/" kept.
         {"C:\\Jos\xC3\xA9\\site/caf\xE9.htm", L"C:\\Jos\u00E9\\site/caf\u00E9.htm"},
+        // And the other way round: each part is read afresh after a Windows-1252 one.
+        {"caf\xE9\\Jos\xC3\xA9", L"caf\u00E9\\Jos\u00E9"},
+        {"D:\\\x80uro\\\xE2\x82\xAC/\xE9t\xE9\\caf\xC3\xA9.htm",
+         L"D:\\\u20ACuro\\\u20AC/\u00E9t\u00E9\\caf\u00E9.htm"},
         {"", L""},
     };
     for (const Case& c : cases) EXPECT_EQ(wide_from_bytes(c.bytes), c.want) << c.bytes;

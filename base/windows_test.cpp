@@ -81,6 +81,21 @@ TEST_F(WindowsFileSystemTest, AUtf8AndAWindows1252NameReachTheSameFile) {
     EXPECT_EQ(names(), (std::vector<std::string>{"Jos\xC3\xA9", "caf\xC3\xA9.htm"}));
 }
 
+// A page list in Windows-1252 names a folder, and the page below it comes from a UTF-8 include
+// file: each part of the path is its own characters on the disk.
+TEST_F(WindowsFileSystemTest, AUtf8NameBelowAWindows1252DirectoryReachesItsFile) {
+    ASSERT_TRUE(rfs_.make_dir("caf\xE9"));
+    ASSERT_EQ(rfs_.write("caf\xE9\\Jos\xC3\xA9.htm", "page"), WriteResult::kWritten);
+    EXPECT_EQ(slurp(dir_ / L"caf\u00E9" / L"Jos\u00E9.htm"), "page");
+    ASSERT_TRUE(rfs_.make_dir("caf\xE9/\x80"));
+    ASSERT_EQ(rfs_.write(root_ + "caf\xC3\xA9\\\x80\\\xE2\x82\xAC.txt", "euro"),
+              WriteResult::kWritten);
+    EXPECT_EQ(slurp(dir_ / L"caf\u00E9" / L"\u20AC" / L"\u20AC.txt"), "euro");
+    std::string got;
+    ASSERT_TRUE(rfs_.read("caf\xC3\xA9/\xE2\x82\xAC/\x80.txt", got));
+    EXPECT_EQ(got, "euro");
+}
+
 TEST_F(WindowsFileSystemTest, BothSeparatorsAndDrivePathsNameRealFiles) {
     fs::create_directories(dir_ / "sub" / "deep");
     std::ofstream(dir_ / "sub" / "deep" / "x.txt") << "x";

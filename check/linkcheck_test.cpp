@@ -108,6 +108,24 @@ TEST(CheckPages, ReportsEachTargetThatNamesNoFile) {
                  "asp/form.asp: ../web/nothing.htm does not resolve", "Cannot read web/lost.htm"}));
 }
 
+// A target is looked up beside its page, also two folders down: not in the folder above the
+// page, nor in the site directory, where files of the same name stand.
+TEST(CheckPages, ResolvesATargetBesideAPageTwoFoldersDeep) {
+    MemoryFileSystem fs;
+    fs.add_file("a/b/p.htm",
+                "<a href=\"q.htm\">q</a> <a href=\"r.htm\">r</a> <img src=\"s.gif\">"
+                "<a href=\"../up.htm\">up</a>");
+    fs.add_file("a/b/q.htm", "q");
+    fs.add_file("a/b/s.gif", "GIF89a");
+    fs.add_file("a/up.htm", "up");
+    for (const char* decoy : {"r.htm", "a/r.htm", "s.gif", "a/s.gif"}) fs.add_file(decoy, "x");
+    CollectingReporter reporter;
+    const CheckResult r = check_pages(fs, {{"a/b/p.htm", "", "", 0}}, reporter);
+    EXPECT_EQ(r.pages, 1);
+    EXPECT_EQ(r.broken, 1);
+    EXPECT_EQ(reporter.messages, Strings{"a/b/p.htm: r.htm does not resolve"});
+}
+
 TEST(CheckPages, TakesTheHtmlPagesTheBuildWrote) {
     MemoryFileSystem mem;
     mem.add_dir("asp");

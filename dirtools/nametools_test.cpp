@@ -1,12 +1,16 @@
 #include "dirtools/nametools.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include "base/config.h"
 #include "base/filesystem.h"
+#include "base/paths.h"
 #include "base/reporter.h"
 #include "base/text.h"
 
@@ -240,6 +244,74 @@ TEST(NameToolsRefusal, RootAndHomeOnly) {
     for (const RefusalCase& c : cases) {
         EXPECT_EQ(name_tools_refusal(c.dir, c.home), c.expected) << c.dir << " home " << c.home;
     }
+}
+
+// The home directory is the home directory however it is spelled: through a symbolic link to
+// it, with "." or "..", on either side of the comparison. A link to a site below it is a site.
+TEST(NameToolsRefusal, HomeAndRootThroughLinksAndDots) {
+    namespace fs = std::filesystem;
+    const fs::path top =
+        fs::temp_directory_path() / ("lom-nametools-" + std::to_string(::getpid()));
+    fs::remove_all(top);
+    fs::create_directories(top / "home" / "u" / "site");
+    const auto at = [&](const std::string& rel) {
+        return (top / fs::path(rel).make_preferred()).string();
+    };
+    std::error_code ec;
+    fs::create_directory_symlink(top / "home" / "u", top / "link", ec);
+    const bool links = !ec && fs::is_directory(top / "link");
+#ifndef _WIN32
+    // Only Windows may lack the right to make them.
+    ASSERT_TRUE(links) << ec.message();
+#endif
+    fs::create_directory_symlink(top / "home" / "u" / "site", top / "site-link", ec);
+    const auto home_msg = [](const std::string& dir) {
+        return "File names are not changed in the home directory " + dir +
+               "; choose a site directory first";
+    };
+    // Up from the temporary folder to the root of its file system.
+    std::string up = at("");
+    for (const auto& part : fs::weakly_canonical(top).relative_path()) {
+        if (!part.empty()) up += std::string("..") + kSep;
+    }
+    struct Row {
+        std::string dir, home;
+        bool refused_as_home;
+        bool needs_links;
+    };
+    const Row rows[] = {
+        {at("home/u/site/.."), at("home/u"), true, false},
+        {at("home/u/site/../"), at("home/u/"), true, false},
+        {at("home/u/./"), at("home/u"), true, false},
+        {at("home/u"), at("home/u/site/.."), true, false},
+        {at("home/u/site/../site/"), at("home/u"), false, false},
+        {at("link/"), at("home/u"), true, true},
+        {at("link"), at("home/u/"), true, true},
+        {at("home/u/"), at("link"), true, true},
+        {at("link/site/.."), at("home/../link"), true, true},
+        {at("site-link/"), at("home/u"), false, true},
+        {at("link/site"), at("link"), false, true},
+    };
+    for (const Row& r : rows) {
+        if (r.needs_links && !links) continue;
+        EXPECT_EQ(name_tools_refusal(r.dir, r.home), r.refused_as_home ? home_msg(r.dir) : "")
+            << r.dir << " home " << r.home;
+    }
+    EXPECT_EQ(name_tools_refusal(up, at("home/u")),
+              "File names are not changed in the root directory " + up +
+                  "; choose a site directory first");
+#ifdef _WIN32
+    // The disk folds letter case: another spelling of the home directory is the home directory.
+    std::string upper = at("home/u/");
+    for (char& c : upper) c = ascii_upper(c);
+    EXPECT_EQ(name_tools_refusal(upper, at("home/u")), home_msg(upper));
+    for (const std::string drive : {"C:\\", "c:/", "C:"}) {
+        EXPECT_EQ(name_tools_refusal(drive, at("home/u")),
+                  "File names are not changed in the root directory " + drive +
+                      "; choose a site directory first");
+    }
+#endif
+    fs::remove_all(top);
 }
 
 // Every tool, the command line's and the window's alike, leaves the names alone there.

@@ -1,5 +1,6 @@
 #include "expansion/serverdb.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "base/text.h"
@@ -20,29 +21,43 @@ void add_open(ScriptBlock& b, std::string_view path) {
     b.add("conn.Open \"" + std::string(path) + "\"");
 }
 
-/// A column of an insert or update; a leading "*" marks a number.
+constexpr std::size_t kEvery = SIZE_MAX;
+
+/// A table or column name; a leading "*" on a column of an insert or update marks a number.
 struct Field {
     std::string name;
     bool number = false;
 };
 
-Field field_of(std::string_view f) {
-    if (!f.empty() && f[0] == '*') return {std::string(f.substr(1)), true};
-    return {std::string(f), false};
-}
-
 /// The script expression passed as the field's parameter: a "*" value goes as a number, so it
 /// is still taken as one by the database (and a non-number fails in the script, not in SQL).
 std::string param_of(const Field& f) { return f.number ? "CDbl(" + f.name + ")" : f.name; }
 
-/// The table and the fields after it, all with a name; nothing when one is missing or empty.
-std::optional<std::vector<Field>> fields_of(std::string_view text, std::size_t at_least) {
-    std::vector<std::string_view> parts = split(text, '|');
+/// The first `used` fields of the argument (the table first), blanks around each dropped;
+/// nothing when there are fewer than `at_least` or one is empty, or when a name is not a plain
+/// name, which `*flaw` then names. `numbers`: the columns may carry the "*" mark.
+std::optional<std::vector<Field>> fields_of(std::string_view arg, std::size_t at_least,
+                                            std::size_t used, bool numbers, std::string* flaw) {
+    std::vector<std::string_view> parts = split(arg, '|');
     if (parts.size() < at_least) return std::nullopt;
+    if (parts.size() > used) parts.resize(used);
     std::vector<Field> out;
     for (std::string_view p : parts) {
-        out.push_back(out.empty() ? Field{std::string(p), false} : field_of(p));
-        if (out.back().name.empty()) return std::nullopt;
+        Field f{std::string(trim(p)), false};
+        if (numbers && !out.empty() && f.name.starts_with('*')) {
+            f.name.erase(0, 1);
+            f.number = true;
+        }
+        if (f.name.empty()) return std::nullopt;
+        out.push_back(std::move(f));
+    }
+    // Checked once all are there, so that a missing field is reported as missing.
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (is_plain_name(out[i].name)) continue;
+        if (flaw != nullptr) {
+            *flaw = (i == 0 ? "the table " : "the column ") + out[i].name + " is not a plain name";
+        }
+        return std::nullopt;
     }
     return out;
 }
@@ -63,13 +78,20 @@ std::string opendb(std::string_view arg) {
     return b.text();
 }
 
-std::optional<std::string> showdb(std::string_view arg) {
-    std::size_t bar = arg.find('|');
+std::optional<std::string> showdb(std::string_view arg, std::string* flaw) {
+    const std::size_t bar = arg.find('|');
     if (bar == std::string_view::npos) return std::nullopt;
+    // The table is all that follows the first "|", which a further "|" makes no plain name.
+    const std::string table(trim(arg.substr(bar + 1)));
+    if (table.empty()) return std::nullopt;
+    if (!is_plain_name(table)) {
+        if (flaw != nullptr) *flaw = "the table " + table + " is not a plain name";
+        return std::nullopt;
+    }
     ScriptBlock b;
     add_open(b, arg.substr(0, bar));
     b.add("set rs=Server.CreateObject(\"ADODB.recordset\")");
-    b.add("sql=\"SELECT * from " + std::string(arg.substr(bar + 1)) + ";\"");
+    b.add("sql=\"SELECT * from " + table + ";\"");
     b.add("rs.Open sql, conn");
     b.add("%>");
     b.add("<table style=\"font:7pt verdana\" border=1>");
@@ -90,10 +112,8 @@ std::optional<std::string> showdb(std::string_view arg) {
     return b.text();
 }
 
-std::optional<std::string> dbinsert(std::string_view arg) {
-    std::string text(arg);
-    replace_all(text, "'", "''");
-    std::optional<std::vector<Field>> parts = fields_of(text, 2);
+std::optional<std::string> dbinsert(std::string_view arg, std::string* flaw) {
+    std::optional<std::vector<Field>> parts = fields_of(arg, 2, kEvery, true, flaw);
     if (!parts) return std::nullopt;
     std::string columns, marks, params;
     for (std::size_t i = 1; i < parts->size(); ++i) {
@@ -120,10 +140,8 @@ std::optional<std::string> dbinsert(std::string_view arg) {
     return b.text();
 }
 
-std::optional<std::string> dbupdate(std::string_view arg) {
-    std::string text(arg);
-    replace_all(text, "'", "''");
-    std::optional<std::vector<Field>> parts = fields_of(text, 3);
+std::optional<std::string> dbupdate(std::string_view arg, std::string* flaw) {
+    std::optional<std::vector<Field>> parts = fields_of(arg, 3, kEvery, true, flaw);
     if (!parts) return std::nullopt;
     std::string assignments, params;
     for (std::size_t i = 2; i < parts->size(); ++i) {
@@ -154,16 +172,15 @@ bool is_plain_name(std::string_view name) {
     return true;
 }
 
-std::optional<std::string> killrecord(std::string_view arg) {
-    std::vector<std::string_view> parts = split(arg, '|');
-    if (parts.size() < 2 || parts[0].empty() || parts[1].empty()) return std::nullopt;
-    // The field is both the unbracketed column and the script variable.
-    if (!is_plain_name(trim(parts[1]))) return std::nullopt;
-    const std::string table(parts[0]);
-    const std::string field(parts[1]);
+std::optional<std::string> killrecord(std::string_view arg, std::string* flaw) {
+    // Fields after the second are not used. The field is both the unbracketed column and the
+    // script variable.
+    std::optional<std::vector<Field>> parts = fields_of(arg, 2, 2, false, flaw);
+    if (!parts) return std::nullopt;
+    const std::string& field = (*parts)[1].name;
     ScriptBlock b;
     b.add("<%");
-    b.add("sql = \"DELETE FROM " + table + " WHERE " + field + "=?\"");
+    b.add("sql = \"DELETE FROM " + (*parts)[0].name + " WHERE " + field + "=?\"");
     add_command(b, "", field);
     b.add("%>");
     return b.text();

@@ -28,13 +28,13 @@ TEST(ServerDb, OpenDb) {
 }
 
 TEST(ServerDb, ShowDbEncodesValuesAndEndsWithEmptyLine) {
-    EXPECT_EQ(showdb("club.mdb|People|x"),
+    EXPECT_EQ(showdb("club.mdb| People "),
               crlf("<%\n"
                    "Set conn = Server.CreateObject(\"ADODB.Connection\")\n"
                    "conn.Provider = \"Microsoft.Jet.OLEDB.4.0\"\n"
                    "conn.Open \"club.mdb\"\n"
                    "set rs=Server.CreateObject(\"ADODB.recordset\")\n"
-                   "sql=\"SELECT * from People|x;\"\n"
+                   "sql=\"SELECT * from People;\"\n"
                    "rs.Open sql, conn\n"
                    "%>\n"
                    "<table style=\"font:7pt verdana\" border=1>\n"
@@ -73,9 +73,9 @@ TEST(ServerDb, Insert) {
          "cmd.Execute recaffected, Array(name)"},
         {"People|*age", "sql = \"INSERT INTO [People] ([age]) VALUES(?)\"",
          "cmd.Execute recaffected, Array(CDbl(age))"},
-        // A single quote in the argument comes out doubled, as the directive always did.
-        {"O'Hara|name", "sql = \"INSERT INTO [O''Hara] ([name]) VALUES(?)\"",
-         "cmd.Execute recaffected, Array(name)"},
+        // Blanks around the fields are no part of the names.
+        {" People | name | *age ", "sql = \"INSERT INTO [People] ([name],[age]) VALUES(?,?)\"",
+         "cmd.Execute recaffected, Array(name, CDbl(age))"},
     };
     for (const StatementCase& c : cases) {
         EXPECT_EQ(dbinsert(c.arg).value_or("<none>"),
@@ -95,8 +95,8 @@ TEST(ServerDb, Update) {
          "cmd.Execute , Array(name, CDbl(age), CDbl(id))"},
         {"People|email|name", "sql = \"UPDATE [People] SET [name]=? WHERE [email]=?\"",
          "cmd.Execute , Array(name, email)"},
-        {"People|id|nick'name", "sql = \"UPDATE [People] SET [nick''name]=? WHERE [id]=?\"",
-         "cmd.Execute , Array(nick''name, id)"},
+        {"People_2 | *id | last_name", "sql = \"UPDATE [People_2] SET [last_name]=? WHERE [id]=?\"",
+         "cmd.Execute , Array(last_name, CDbl(id))"},
     };
     for (const StatementCase& c : cases) {
         EXPECT_EQ(dbupdate(c.arg).value_or("<none>"), statement_block(c, "conn.Close\n%>"))

@@ -66,21 +66,13 @@ std::string default_sender(LineContext& cx, std::string_view arg) {
     return {};
 }
 
-/// What is wrong with an argument that has all its fields, for the message; empty when
-/// nothing is.
-std::string flaw(Directive d, std::string_view arg) {
-    if (d != Directive::kKillrecord) return {};
-    const std::vector<std::string_view> parts = split(arg, '|');
-    if (parts.size() < 2 || parts[0].empty() || parts[1].empty()) return {};
-    const std::string_view column = trim(parts[1]);
-    if (column.empty() || is_plain_name(column)) return {};
-    return "the column " + std::string(column) + " is not a plain name, in: ";
-}
-
-std::optional<std::string> generate(LineContext& cx, Directive d, std::string_view arg) {
+/// The directive's block; nothing when its argument does not do, and then, when a name in it is
+/// at fault, `*flaw` says which.
+std::optional<std::string> generate(LineContext& cx, Directive d, std::string_view arg,
+                                    std::string* flaw) {
     switch (d) {
         case Directive::kShowdb:
-            return showdb(arg);
+            return showdb(arg, flaw);
         case Directive::kOpendb:
             return opendb(arg);
         case Directive::kSendemail:
@@ -94,11 +86,11 @@ std::optional<std::string> generate(LineContext& cx, Directive d, std::string_vi
         case Directive::kFormread:
             return formread(arg);
         case Directive::kDbinsert:
-            return dbinsert(arg);
+            return dbinsert(arg, flaw);
         case Directive::kDbupdate:
-            return dbupdate(arg);
+            return dbupdate(arg, flaw);
         case Directive::kKillrecord:
-            return killrecord(arg);
+            return killrecord(arg, flaw);
         case Directive::kFixquotes:
             return fixquotes(arg);
     }
@@ -113,13 +105,13 @@ void expand_server_directives(std::string& line, LineContext& cx) {
     for (const DirectiveRow& row : kDirectives) {
         if (!starts_with_ci(line, row.prefix)) continue;
         const std::string arg(trim(std::string_view(line).substr(row.prefix.size())));
-        std::optional<std::string> block = generate(cx, row.directive, arg);
+        std::string flaw;
+        std::optional<std::string> block = generate(cx, row.directive, arg, &flaw);
         if (block) {
             line = std::move(*block);
         } else {
-            const std::string why = flaw(row.directive, arg);
             reportonce(cx, std::string(row.prefix) + " " +
-                               (why.empty() ? std::string(row.needs) : why) + line);
+                               (flaw.empty() ? std::string(row.needs) : flaw + ", in: ") + line);
         }
     }
 }

@@ -72,12 +72,6 @@ TEST(ServerScript, ArgumentsLackingAFieldAreReportedAndLeftAsWritten) {
         {"@KILLRECORD: People|  |x",
          "@KILLRECORD: needs the table and a field, separated by \"|\", neither of them empty, "
          "in: "},
-        // The column is written into the statement as it stands.
-        {"@KILLRECORD: People|*id", "@KILLRECORD: the column *id is not a plain name, in: "},
-        {"@killrecord: People|e-mail", "@KILLRECORD: the column e-mail is not a plain name, in: "},
-        {"@KILLRECORD: People| 2nd ", "@KILLRECORD: the column 2nd is not a plain name, in: "},
-        {"@KILLRECORD: People|id=id OR 1",
-         "@KILLRECORD: the column id=id OR 1 is not a plain name, in: "},
         {"@SENDEMAIL: Hi|email|a@example.org", "@SENDEMAIL:" + std::string(mail_needs)},
         {"@SSENDEMAIL: Hi", "@SSENDEMAIL:" + std::string(mail_needs)},
     };
@@ -86,6 +80,49 @@ TEST(ServerScript, ArgumentsLackingAFieldAreReportedAndLeftAsWritten) {
         EXPECT_EQ(build_line(site, c.line), c.line + "\r\n") << c.line;
         EXPECT_EQ(site.reporter.messages,
                   std::vector<std::string>{"_html.txt:3: " + c.block + c.line});
+    }
+}
+
+// A statement takes its table and column names as written, and a column name is the script
+// variable too: every name of every database directive must be a plain name, wherever it
+// stands in the argument.
+TEST(ServerScript, NamesThatAreNotPlainAreReportedAndLeftAsWritten) {
+    const auto table = [](std::string_view directive, std::string_view name) {
+        return std::string(directive) + " the table " + std::string(name) +
+               " is not a plain name, in: ";
+    };
+    const auto column = [](std::string_view directive, std::string_view name) {
+        return std::string(directive) + " the column " + std::string(name) +
+               " is not a plain name, in: ";
+    };
+    const Case cases[] = {
+        {"@SHOWDB: club.mdb|People;DROP TABLE People",
+         table("@SHOWDB:", "People;DROP TABLE People")},
+        {"@showdb: club.mdb| People|x ", table("@SHOWDB:", "People|x")},
+        {"@SHOWDB: club.mdb|People\"", table("@SHOWDB:", "People\"")},
+        {"@DBINSERT: [People]|name", table("@DBINSERT:", "[People]")},
+        {"@DBINSERT: O'Hara|name", table("@DBINSERT:", "O'Hara")},
+        {"@DBINSERT: People|name|e\"mail|age", column("@DBINSERT:", "e\"mail")},
+        {"@DBINSERT: People|name|*a]ge", column("@DBINSERT:", "a]ge")},
+        {"@DBINSERT: People|name|**age", column("@DBINSERT:", "*age")},
+        {"@DBUPDATE: Peo ple|*id|name", table("@DBUPDATE:", "Peo ple")},
+        {"@DBUPDATE: People|*i-d|name", column("@DBUPDATE:", "i-d")},
+        {"@DBUPDATE: People|id|name)|age", column("@DBUPDATE:", "name)")},
+        {"@DBUPDATE: People|id|name|nick'name", column("@DBUPDATE:", "nick'name")},
+        {"@KILLRECORD: People WHERE 1=1 OR x|id", table("@KILLRECORD:", "People WHERE 1=1 OR x")},
+        {"@KILLRECORD: 2People|id", table("@KILLRECORD:", "2People")},
+        {"@KILLRECORD: People|*id", column("@KILLRECORD:", "*id")},
+        {"@killrecord: People|e-mail", column("@KILLRECORD:", "e-mail")},
+        {"@KILLRECORD: People| 2nd ", column("@KILLRECORD:", "2nd")},
+        {"@KILLRECORD: People|id=id OR 1", column("@KILLRECORD:", "id=id OR 1")},
+        {"@KILLRECORD: Caf\xC3\xA9|id", table("@KILLRECORD:", "Caf\xC3\xA9")},
+    };
+    for (const Case& c : cases) {
+        TestSite site;
+        EXPECT_EQ(build_line(site, c.line), c.line + "\r\n") << c.line;
+        EXPECT_EQ(site.reporter.messages,
+                  std::vector<std::string>{"_html.txt:3: " + c.block + c.line})
+            << c.line;
     }
 }
 

@@ -59,6 +59,20 @@ before(async () => {
       }
       await p.close();
     }
+    // The quiz's question and answers exist only once a visitor has started it.
+    const p = await context.newPage();
+    await p.goto(`${server.base}/www/facts.htm`);
+    await p.click('text=QUIZ TIME');
+    await p.waitForSelector('div.kqquiz button');
+    await p.addScriptTag({ path: axePath });
+    const result = await p.evaluate((tags) => axe.run({ runOnly: { type: 'tag', values: tags } }), WCAG);
+    scanned.push('facts.htm, quiz started');
+    for (const v of result.violations) {
+      for (const n of v.nodes) {
+        violations.push({ page: 'facts.htm, quiz started', rule: v.id, impact: v.impact, html: n.html, redirect: false });
+      }
+    }
+    await p.close();
   } finally {
     await browser.stopByPid();
     await server.close();

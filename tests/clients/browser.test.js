@@ -192,6 +192,65 @@ describe('quiz1', () => {
   });
 });
 
+/// The text of the focused element, with its blanks made single.
+async function focused(p) {
+  return p.evaluate(() => (document.activeElement?.textContent ?? '').replace(/\s+/g, ' ').trim());
+}
+
+/// Presses Tab at most `most` times until the focused element shows `text` exactly (zero
+/// presses when it already does); the texts focused on the way, for the failure message.
+async function tabAtMost(p, text, most) {
+  const seen = [await focused(p)];
+  for (let i = 0; i < most && seen[seen.length - 1] !== text; i++) {
+    await p.keyboard.press('Tab');
+    seen.push(await focused(p));
+  }
+  assert.equal(seen[seen.length - 1], text, `focus went: ${seen.join(' | ')}`);
+}
+
+describe('quiz1 by keyboard', () => {
+  // After Enter on the start link, one Tab at most reaches the question's first answer; the
+  // next Tabs go through the answers, then to the button that goes on, and after the last
+  // question to the score.
+  test('Tab and Enter answer every question and reach the score', async () => {
+    const p = await visit(page('facts.htm'));
+    try {
+      const box = p.locator('div.kqquiz');
+      assert.equal(await tabTo(p, 'QUIZ TIME: How well do you know the street?'), true,
+                   'Tab never reaches the start link');
+      await p.keyboard.press('Enter');
+      await quizShown(p);
+      await tabAtMost(p, 'a) 1850', 1);
+      await tabAtMost(p, 'b) 1904', 1);
+      await p.keyboard.press('Enter');
+      assert.match(await box.innerText(), /Right!/);
+      await tabAtMost(p, 'c) 1950', 1);
+      await tabAtMost(p, 'd) 2004', 1);
+      await tabAtMost(p, 'Next question', 1);
+      await p.keyboard.press('Enter');
+      await p.waitForFunction(() => /Question 2 of 2/.test(document.querySelector('div.kqquiz').innerText));
+      await tabAtMost(p, 'a) 1', 1);
+      await tabAtMost(p, 'b) 2', 1);
+      await tabAtMost(p, 'c) 3', 1);
+      await p.keyboard.press('Enter');
+      assert.match(await box.innerText(), /Right!/);
+      await tabAtMost(p, 'd) 4', 1);
+      await tabAtMost(p, 'Your score', 1);
+      await p.keyboard.press('Enter');
+      await p.waitForFunction(() => /You got/.test(document.querySelector('div.kqquiz').innerText));
+      // The score itself has the focus, so that a screen reader reads it out; Try again follows.
+      assert.equal(await focused(p), 'You got 2 of 2 right.');
+      await tabAtMost(p, 'Try again', 1);
+      await p.keyboard.press('Enter');
+      await quizShown(p);
+      await tabAtMost(p, 'a) 1850', 1);
+      assert.deepEqual(p.errors, []);
+    } finally {
+      await p.close();
+    }
+  });
+});
+
 describe('mail link', () => {
   const address = 'committee@maple.example.org';
   const link = `a:has-text("${address}")`;
@@ -214,6 +273,27 @@ describe('mail link', () => {
       await p.close();
     }
   });
+});
+
+describe('mail link with quotes and a backslash in its domain', () => {
+  // The handler puts the address together in script strings: each of these characters must
+  // arrive in the address as itself, by pointer and by keyboard alike.
+  const address = 'jo@o\'n"e.b\\a\'r';
+  for (const how of ['pointer', 'keyboard']) {
+    test(`a ${how} on it makes it a mailto: link to the address`, async () => {
+      const p = await visit(fixturePage('mail.htm'));
+      try {
+        const link = p.locator('a[href]').first();
+        assert.equal(await link.innerText(), address);
+        if (how === 'pointer') await link.hover();
+        else assert.equal(await tabTo(p, address), true, 'Tab never reaches the mail link');
+        assert.equal(await link.getAttribute('href'), `mailto:${address}`);
+        assert.deepEqual(p.errors, []);
+      } finally {
+        await p.close();
+      }
+    });
+  }
 });
 
 describe('image swap', () => {

@@ -66,12 +66,23 @@ var answers = new Array('b','c');
 var quizAt = 0;
 var quizRight = 0;
 var quizPicked = false;
+var quizScript = document.currentScript;
 var quizBox = document.createElement('div');
 quizBox.className = 'kqquiz';
-(function () {
-  var me = document.currentScript;
-  if (me && me.parentNode) me.parentNode.insertBefore(quizBox, me.nextSibling);
-})();
+
+function quizPlace() {
+  var at = quizScript;
+  if (at && at.nextElementSibling && at.nextElementSibling.tagName === 'A') {
+    at = at.nextElementSibling;
+  }
+  if (at && at.parentNode) at.parentNode.insertBefore(quizBox, at.nextSibling);
+  else document.body.appendChild(quizBox);
+}
+
+function quizFocus(e) {
+  e.tabIndex = -1;
+  e.focus();
+}
 
 function quizParts(item) {
   var marks = ['$$', '%%', '^^', '&&'];
@@ -97,6 +108,9 @@ function quizAdd(tag, html) {
 function quizButton(parent, html, action) {
   var b = document.createElement('button');
   b.type = 'button';
+  // Big enough for a finger or an unsteady hand, though the answers stand one under another.
+  b.style.minHeight = '24px';
+  b.style.minWidth = '24px';
   b.innerHTML = html;
   b.onclick = action;
   parent.appendChild(b);
@@ -127,20 +141,23 @@ function quizPick(letter, say, next) {
 
 function startQuiz(fresh, at) {
   if (fresh) itemReset();
-  if (!quizBox.parentNode) document.body.appendChild(quizBox);
+  if (!quizBox.parentNode) quizPlace();
   quizAt = at;
   quizPicked = false;
   while (quizBox.firstChild) quizBox.removeChild(quizBox.firstChild);
   if (quizAt >= killers.length) {
-    quizAdd('p', '<b>You got ' + quizRight + ' of ' + killers.length + ' right.</b>');
+    var score = quizAdd('p', '<b>You got ' + quizRight + ' of ' + killers.length + ' right.</b>');
     var again = quizAdd('p', '');
     quizButton(again, 'Try again', function () { startQuiz(true, 0); });
+    quizFocus(score);
     return;
   }
   var parts = quizParts(killers[quizAt]);
-  quizAdd('p', '<b>Question ' + (quizAt + 1) + ' of ' + killers.length + ':</b> ' + parts[0]);
+  var question = quizAdd('p', '<b>Question ' + (quizAt + 1) + ' of ' + killers.length + ':</b> ' +
+                         parts[0]);
   var list = quizAdd('p', '');
   var say = document.createElement('p');
+  say.setAttribute('aria-live', 'polite');
   var next = document.createElement('p');
   next.style.display = 'none';
   quizButton(next, (quizAt + 1 < killers.length) ? 'Next question' : 'Your score',
@@ -155,6 +172,8 @@ function startQuiz(fresh, at) {
   }
   quizBox.appendChild(say);
   quizBox.appendChild(next);
+  // The button that was pressed is gone; the question takes the focus in its place.
+  quizFocus(question);
 }
 </SCRIPT>
 <A HREF="javascript: itemReset(); startQuiz(true, 0);"><B>QUIZ TIME: How well do you know the street?</B></A>
