@@ -109,11 +109,9 @@ class MainWindow : public QMainWindow {
     Shell& shell_;
     ui::WindowReporter& reporter_;
 
-    QPushButton *do_it_ = nullptr, *do_one_ = nullptr, *group_ = nullptr, *choose_dir_ = nullptr,
-                *exit_ = nullptr, *template_ = nullptr, *content_ = nullptr, *dir_window_ = nullptr,
-                *dir1_ = nullptr, *dir2_ = nullptr, *store_dir_ = nullptr, *ftp_ = nullptr;
-    QLabel *current_dir_label_ = nullptr, *new_year_label_ = nullptr, *status_ = nullptr,
-           *pass_label_ = nullptr;
+    QPushButton *do_it_ = nullptr, *do_one_ = nullptr, *group_ = nullptr, *exit_ = nullptr,
+                *dir_window_ = nullptr, *dir1_ = nullptr, *dir2_ = nullptr, *ftp_ = nullptr;
+    QLabel *new_year_label_ = nullptr, *status_ = nullptr, *pass_label_ = nullptr;
     QLineEdit* directory_ = nullptr;
     QAction *open_htmls_ = nullptr, *open_templates_ = nullptr, *companion_ = nullptr;
     std::vector<QAction*> jump_items_;
