@@ -36,22 +36,26 @@ void EmailFixWindow::show_window() {
     activateWindow();
 }
 
+void EmailFixWindow::show_form() {
+    setWindowTitle(ui::to_qstring(form_.caption));
+    mode_label_->setText(ui::to_qstring(form_.label));
+    for (QCheckBox* box :
+         {smart_quotes_, links_list_, single_spaced_, poetry_br_br_, poetry_br_p_}) {
+        box->setVisible(!form_.hidden.contains(ui::to_std_string(box->objectName())));
+    }
+    prefix_->setVisible(form_.prefix_shown);
+}
+
 void EmailFixWindow::convert_to_html() {
-    links_list_->setVisible(true);
+    lom::convert_to_html(form_);
+    show_form();
     show_window();
 }
 
 void EmailFixWindow::open_mode(ConvertMode mode) {
     show_window();
-    if (const ConvertModeLook* look = convert_mode_look(mode)) {
-        mode_ = mode;
-        setWindowTitle(ui::to_qstring(look->caption));
-        mode_label_->setText(ui::to_qstring(look->label));
-        for (std::string_view box : look->hides) {
-            findChild<QCheckBox*>(ui::to_qstring(box))->setVisible(false);
-        }
-        if (look->shows_prefix) prefix_->setVisible(true);
-    }
+    lom::open_mode(form_, mode);
+    show_form();
     // The new captions are seen at once.
     QCoreApplication::processEvents();
 }
@@ -64,19 +68,15 @@ ConvertOptions EmailFixWindow::options() const {
     o.html.poetry_br_br = poetry_br_br_->isChecked();
     o.keep_smart_quotes = smart_quotes_->isChecked();
     o.prefix = decode_text(ui::to_std_string(prefix_->text()));
-    const Session& session = shell_.session();
-    if (auto to = session.settings().get(kFormRecipientKey)) o.recipient = decode_text(*to);
-    o.settings_file = session.config_dir() + "settings.ini";
     return o;
 }
 
 void EmailFixWindow::on_Command1_clicked() {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    const std::u32string text = converter_input(ui::to_std_string(clipboard->text()));
     reporter_.set_parent(this);
     // A text that cannot be converted has been reported; the clipboard keeps it.
-    if (auto out = convert_text(mode_, text, options(), reporter_)) {
-        clipboard->setText(ui::to_qstring(encode_utf8(*out)));
+    if (auto out = shell_.convert(form_.mode, ui::to_std_string(clipboard->text()), options())) {
+        clipboard->setText(ui::to_qstring(*out));
     }
     reporter_.set_parent(parentWidget());
     weredone();
@@ -86,12 +86,11 @@ void EmailFixWindow::on_Command2_clicked() { weredone(); }
 
 void EmailFixWindow::weredone() {
     hide();
-    setWindowTitle(ui::to_qstring(kConvertDoneCaption));
-    mode_ = ConvertMode::kHtml;
-    prefix_->setVisible(false);
-    mode_label_->clear();
-    links_list_->setChecked(false);
-    single_spaced_->setChecked(false);
+    lom::weredone(form_);
+    show_form();
+    for (std::string_view name : kUntickedWhenDone) {
+        findChild<QCheckBox*>(ui::to_qstring(name))->setChecked(false);
+    }
 }
 
 }  // namespace lom

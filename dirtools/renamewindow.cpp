@@ -31,12 +31,11 @@ void RenameWindow::renamefiles() {
 }
 
 void RenameWindow::on_Command1_clicked() {
-    const std::string find = ui::to_std_string(find_->text());
     reporter_.set_parent(this);
-    const Summary s = shell_.session().rename_files(find, ui::to_std_string(replace_->text()));
+    const bool done =
+        shell_.rename_files(ui::to_std_string(find_->text()), ui::to_std_string(replace_->text()));
     reporter_.set_parent(parentWidget());
-    // An empty find box has been reported, and the window stays for the user to fill it in.
-    if (!find.empty() && !s.refused) hide();
+    if (done) hide();
 }
 
 }  // namespace lom

@@ -124,17 +124,10 @@ void NewsWindow::from_form() {
 void NewsWindow::on_Command1_clicked() {
     to_form();
     reporter_.set_parent(this);
-    // The article goes through the text converter with its boxes unticked; the user's
-    // clipboard is left alone.
-    const Summary s = shell_.session().news_item(form_, html_converter(EmailFixOptions{}));
+    const bool done = shell_.news_item(form_);
     from_form();
-    if (!s.refused && !s.stopped) {
-        // The main window follows to the item's site, and the changed files open for review.
-        shell_.switchto(shell_.session().site_dir());
-        shell_.edit(s.to_edit);
-        hide();
-    }
     reporter_.set_parent(parentWidget());
+    if (done) hide();
 }
 
 void NewsWindow::on_Command2_clicked() { hide(); }

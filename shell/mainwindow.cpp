@@ -19,6 +19,7 @@
 #include "dirtools/resizerwindow.h"
 #include "help/helpwindow.h"
 #include "news/newswindow.h"
+#include "shell/mainform.h"
 #include "shell/shell.h"
 #include "ui/formbuilder.h"
 #include "ui/reporter.h"
@@ -54,21 +55,9 @@ void MainWindow::build_controls() {
     auto* client = new QWidget(this);
     setCentralWidget(client);
     ui::build_form(forms::main_form(), client);
-    auto find = [client](const char* name) {
-        return client->findChild<QWidget*>(QString::fromUtf8(name));
-    };
-    do_it_ = qobject_cast<QPushButton*>(find("Command1"));
-    do_one_ = qobject_cast<QPushButton*>(find("Command10"));
-    group_ = qobject_cast<QPushButton*>(find("Command11"));
-    exit_ = qobject_cast<QPushButton*>(find("Command3"));
-    dir_window_ = qobject_cast<QPushButton*>(find("Command6"));
-    dir1_ = qobject_cast<QPushButton*>(find("Command8"));
-    dir2_ = qobject_cast<QPushButton*>(find("Command9"));
-    ftp_ = qobject_cast<QPushButton*>(find("Command12"));
-    new_year_label_ = qobject_cast<QLabel*>(find("Label4"));
-    status_ = qobject_cast<QLabel*>(find("Label2"));
-    pass_label_ = qobject_cast<QLabel*>(find("Label3"));
-    directory_ = qobject_cast<QLineEdit*>(find("Text2"));
+    status_ = client->findChild<QLabel*>(qs("Label2"));
+    pass_label_ = client->findChild<QLabel*>(qs("Label3"));
+    directory_ = client->findChild<QLineEdit*>(qs("Text2"));
 
     // Escape stops a long build or group batch after the page or site it is writing.
     auto* cancel = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -87,10 +76,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::build_menus() {
     ui::build_menus(forms::main_form(), menuBar());
-    auto find = [this](const char* name) { return findChild<QAction*>(QString::fromUtf8(name)); };
-    companion_ = find("mnu_kq");
-    open_htmls_ = find("openhtmls");
-    open_templates_ = find("mnu_alltemplates");
     for (QAction* a : findChildren<QAction*>(qs("mnu_jumpto"))) {
         const int i = a->property("index").toInt();
         connect(a, &QAction::triggered, this, [this, i] { jumpto(i); });
@@ -111,34 +96,33 @@ void MainWindow::place_on_screen() {
 }
 
 void MainWindow::refresh() {
-    const bool group = shell_.group_present();
-    do_it_->setVisible(!group);
-    do_one_->setVisible(group);
-    group_->setVisible(group);
-    open_htmls_->setEnabled(group);
-    open_templates_->setEnabled(group);
-
-    const bool pair = shell_.dir_pair();
-    dir_window_->setVisible(!pair);
-    dir1_->setVisible(pair);
-    dir2_->setVisible(pair);
-
-    ftp_->setVisible(shell_.ftp_shown());
-    ftp_->setEnabled(shell_.ftp_enabled());
-    new_year_label_->setText(ui::to_qstring(shell_.new_year_caption()));
-    companion_->setEnabled(shell_.companion_set());
-
-    const std::vector<JumpEntry>& jumps = shell_.jumps();
-    for (std::size_t i = 0; i < jump_items_.size(); ++i) {
-        const bool used = i < jumps.size();
-        if (used) jump_items_[i]->setText(ui::plain_caption(jumps[i].label));
-        jump_items_[i]->setVisible(used);
+    QWidget* client = centralWidget();
+    for (const Shown& shown : main_form_shown(shell_)) {
+        const QString name = ui::to_qstring(shown.name);
+        if (shown.index >= 0) {
+            QAction* a = jump_items_.at(static_cast<std::size_t>(shown.index));
+            if (shown.caption) a->setText(ui::plain_caption(*shown.caption));
+            a->setVisible(shown.visible);
+        } else if (auto* w = client->findChild<QWidget*>(name)) {
+            if (shown.caption) {
+                if (auto* l = qobject_cast<QLabel*>(w)) l->setText(ui::to_qstring(*shown.caption));
+            }
+            w->setVisible(shown.visible);
+            if (shown.enabled) w->setEnabled(*shown.enabled);
+        } else if (auto* a = findChild<QAction*>(name)) {
+            if (shown.caption) a->setText(ui::plain_caption(*shown.caption));
+            a->setVisible(shown.visible);
+            if (shown.enabled) a->setEnabled(*shown.enabled);
+        }
     }
 }
 
 void MainWindow::toggler(std::string_view state) {
-    const bool on = state != "off";
-    for (QPushButton* b : {do_it_, do_one_, group_, exit_}) b->setEnabled(on);
+    for (std::string_view name : kTogglerButtons) {
+        centralWidget()
+            ->findChild<QWidget*>(ui::to_qstring(name))
+            ->setEnabled(toggler_enables(state));
+    }
 }
 
 template <typename Command>
@@ -149,12 +133,7 @@ void MainWindow::run_build(Command command) {
     if (!s.refused) toggler("on");
 }
 
-void MainWindow::jumpto(int index) {
-    const std::vector<JumpEntry>& jumps = shell_.jumps();
-    if (index >= 0 && static_cast<std::size_t>(index) < jumps.size()) {
-        shell_.switchto(jumps[static_cast<std::size_t>(index)].path);
-    }
-}
+void MainWindow::jumpto(int index) { shell_.jumpto(index); }
 
 void MainWindow::convert_clipboard(ConvertMode mode) {
     QClipboard* clipboard = QGuiApplication::clipboard();
