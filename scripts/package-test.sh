@@ -11,9 +11,14 @@ done
 [ -r /usr/share/bash-completion/bash_completion ] ||
   { echo "bash-completion is missing: run scripts/setup.sh --tests" >&2; exit 1; }
 
-deb=$(./scripts/package.sh | tail -n 1)
+./scripts/package.sh
+debs=(build/lom_*.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] ||
+  { echo "package.sh left no single build/lom_*.deb" >&2; exit 1; }
+deb=${debs[0]}
 version=$(dpkg-deb -f "$deb" Version)
 work=$(mktemp -d "${TMPDIR:-/tmp}/lom-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 # A checker passes when it says nothing; what it said is shown.
@@ -26,12 +31,26 @@ quiet() { # what, command...
   fi
 }
 
-# Lintian: no error and no warning; information tags (none today) are shown and pass.
-lintian --fail-on error,warning --display-info "$deb" 2> >(grep -v 'running with root privileges' >&2) ||
-  fail "lintian $deb"
+# Lintian: no error and no warning. Information tags are shown and pass; today one says that
+# lom-gui calls no fortified libc function: it is built with _FORTIFY_SOURCE, but its calls
+# need no checked form (reads whose buffer the compiler sees is large enough or cannot size,
+# realpath and getcwd that allocate their own buffer).
+lintian --fail-on error,warning --display-info "$deb" \
+  2> >(grep -v 'running with root privileges' >&2) || fail "lintian $deb"
 
 dpkg-deb -x "$deb" "$work/tree"
 share=$work/tree/usr/share
+for path in bin/lom bin/lom-gui share/man/man1/lom.1.gz share/man/man1/lom-gui.1.gz \
+  share/bash-completion/completions/lom share/applications/lom-gui.desktop \
+  share/doc/lom/copyright share/doc/lom/changelog.gz; do
+  [ -f "$work/tree/usr/$path" ] || fail "the package has no /usr/$path"
+done
+ls "$share"/metainfo/*.metainfo.xml >/dev/null 2>&1 || fail "the package has no AppStream data"
+# The dependencies are dpkg-shlibdeps's, from the libraries the binaries link.
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libc6 libstdc++6 libqt6widgets6; do
+  [[ $depends == *"$lib "* ]] || fail "Depends lacks $lib: $depends"
+done
 quiet "desktop-file-validate" desktop-file-validate "$share"/applications/*.desktop
 for metainfo in "$share"/metainfo/*.metainfo.xml; do
   if ! out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) ||
@@ -57,7 +76,6 @@ done
 [ -f "$share/icons/hicolor/scalable/apps/lom-gui.svg" ] || fail "no scalable icon"
 
 if [ "$(id -u)" -ne 0 ]; then
-  rm -rf "$work"
   [ "$failures" = 0 ] || exit 1
   echo "not root: $deb was built and checked, but not installed"
   exit 0
