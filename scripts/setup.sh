@@ -3,7 +3,8 @@
 #   scripts/setup.sh            what building and running lom and lom-gui needs
 #   scripts/setup.sh --tests    that, and what the test suite needs (test libraries, sanitizer
 #                               runtime, Xvfb, Chromium, Java, an FTP server and client,
-#                               mingw-w64 and Wine, Node.js)
+#                               mingw-w64 and Wine, Node.js, the Debian package tools and
+#                               checkers)
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core libstb-dev libcli11-dev
           libcpp-httplib-dev libgumbo-dev)
@@ -11,7 +12,8 @@ if [ "${1:-}" = --tests ]; then
   packages+=(clang clang-format libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
              libsqlite3-dev xvfb xauth imagemagick xdotool x11-utils
              chromium default-jre-headless vsftpd lftp
-             g++-mingw-w64-x86-64-posix googletest wine wine64)
+             g++-mingw-w64-x86-64-posix googletest wine wine64
+             dpkg-dev librsvg2-bin lintian desktop-file-utils appstream mandoc man-db bash-completion)
   # Node.js and npm for the tests with real clients; the machine may have its own Node.js.
   command -v npm >/dev/null || packages+=(nodejs npm)
 elif [ $# -gt 0 ]; then

@@ -24,6 +24,9 @@ mkdir -p build-fuzz/corpus
 ./build-fuzz/fuzz/fuzz_build -max_total_time="${LOM_FUZZ_SECONDS:-60}" -timeout=10 \
   -rss_limit_mb=2048 -dict=fuzz/blocks.dict build-fuzz/corpus fuzz/seeds
 
+# The Debian package: Debian's checkers, and as root an install, a try from PATH and removal.
+./scripts/package-test.sh
+
 # The tests with real clients: browser, accessibility scan, markup checker, FTP upload.
 ./scripts/clients.sh
 
