@@ -20,7 +20,28 @@ constexpr std::array<ConvertModeName, 8> kModes = {{
     {"paragraphs", ConvertMode::kParagraphs},
 }};
 
+constexpr std::string_view kAllBoxes[] = {"Check4", "Check1", "Check2", "Check6", "Check3"};
+constexpr std::string_view kAllButSmartQuotes[] = {"Check1", "Check2", "Check6", "Check3"};
+constexpr std::string_view kLinksAndSpacing[] = {"Check1", "Check2"};
+
+constexpr ConvertModeLook kLooks[] = {
+    {ConvertMode::kRs, "Write to rs", "Write to rs", kAllBoxes, false},
+    {ConvertMode::kJs, "Write to js", "Write to js", kLinksAndSpacing, false},
+    {ConvertMode::kGetNames, "Extract Name fields", "Names extracted", kLinksAndSpacing, false},
+    {ConvertMode::kCleanQuotes, "Clean Quotes, etc.", "Clean Quotes, etc.", kAllButSmartQuotes,
+     false},
+    {ConvertMode::kNews, "News Grabber", "News Grabber", kLinksAndSpacing, false},
+    {ConvertMode::kTabToPipe, "Tabs to Pipes", "Tabs to Pipes", kLinksAndSpacing, true},
+};
+
 }  // namespace
+
+const ConvertModeLook* convert_mode_look(ConvertMode mode) {
+    for (const ConvertModeLook& look : kLooks) {
+        if (look.mode == mode) return &look;
+    }
+    return nullptr;
+}
 
 std::span<const ConvertModeName> convert_mode_names() { return kModes; }
 

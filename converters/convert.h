@@ -23,6 +23,22 @@ struct ConvertModeName {
 std::span<const ConvertModeName> convert_mode_names();
 std::optional<ConvertMode> convert_mode(std::string_view name);
 
+/// How the converter window shows a mode that a Utils menu entry opens it in.
+struct ConvertModeLook {
+    ConvertMode mode;
+    std::string_view caption;                 ///< the window's
+    std::string_view label;                   ///< the mode label's
+    std::span<const std::string_view> hides;  ///< the check boxes it hides, by control name
+    bool shows_prefix = false;                ///< the prefix box "Text1"
+};
+
+/// The look of rs, js, getnames, cleanquotes, news and tabtopipe; nullptr for the others,
+/// which change nothing of the window.
+const ConvertModeLook* convert_mode_look(ConvertMode mode);
+
+/// The converter window's caption after a conversion or "Exit".
+inline constexpr std::string_view kConvertDoneCaption = "Prepare for Web Use";
+
 /// The settings key of the address the form-mail block of getnames sends to.
 inline constexpr std::string_view kFormRecipientKey = "form_recipient";
 

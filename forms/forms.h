@@ -23,6 +23,9 @@ enum class Kind {
     kComboBox,
 };
 
+/// How a label sets its caption within its place.
+enum class Align { kLeft, kCenter };
+
 /// Left, top, width and height in twips (1440 to the inch), from the window's client area or,
 /// for a control in a frame, from the frame's top left corner.
 struct Rect {
@@ -35,12 +38,20 @@ struct Rect {
 struct Control {
     std::string_view name;  ///< the control's name, such as "Command1"
     Kind kind = Kind::kLabel;
-    std::string_view caption;  ///< UTF-8; the text a text box starts with
+    /// UTF-8, "&" shown as it is; the text a text box starts with; a file list's pattern.
+    std::string_view caption;
     Rect place;
     bool visible = true;
     bool enabled = true;
-    bool read_only = false;  ///< text boxes
-    std::string_view frame;  ///< the name of the frame holding it; empty for the client area
+    bool read_only = false;      ///< text boxes
+    std::string_view frame;      ///< the name of the frame holding it; empty for the client area
+    Align align = Align::kLeft;  ///< labels
+    bool bold = false;
+    /// Multi-line text boxes: both scroll bars always shown, and long lines not wrapped.
+    bool both_scroll_bars = false;
+    /// Made only when the window has something to show in it (a news site's option); its
+    /// caption then comes from there.
+    bool on_demand = false;
 };
 
 /// A menu bar entry (level 0), an entry of its drop-down (level 1), or a separator (caption
@@ -77,9 +88,12 @@ const Form& rename_form();    ///< "Rename Files"
 const Form& resizer_form();   ///< "Convert dimensions"
 const Form& emailfix_form();  ///< "Convert to html"
 const Form& news_form();      ///< "News Item"
-const Form& help_form();      ///< the help window ("Help" until a page is shown)
+const Form& help_form();      ///< "LOM HELP" until a page is shown
 
 /// Every form, in the order above.
 std::span<const Form* const> all_forms();
+
+/// The main window stands at the screen's left edge, this far above its bottom.
+inline constexpr int kMainFormAboveBottom = 5580;
 
 }  // namespace lom::forms
