@@ -1,26 +1,31 @@
 // lom-gui.exe [DIR]: the desktop program on the Windows API.
+// clang-format off: the other Windows headers need <windows.h> before them.
 #include <windows.h>
+// clang-format on
+#include <shellapi.h>
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-        if (m == WM_DESTROY) PostQuitMessage(0);
-        return DefWindowProcW(w, m, wp, lp);
-    };
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = L"LomWindow";
-    RegisterClassExW(&wc);
-    HWND w = CreateWindowExW(0, L"LomWindow", L"LOM", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                             CW_USEDEFAULT, 300, 200, nullptr, nullptr, instance, nullptr);
-    ShowWindow(w, show);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
+#include <optional>
+#include <string>
+
+#include "base/paths.h"
+#include "win/app.h"
+#include "win/desktop.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
+    // Everything after the program name is the directory, so that an unquoted name with blanks
+    // still names one directory.
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::optional<std::string> argument;
+    for (int i = 1; words != nullptr && i < count; ++i) {
+        argument = argument ? *argument + " " : std::string();
+        *argument += lom::utf8_from_wide(words[i]);
     }
-    return 0;
+    if (words != nullptr) LocalFree(words);
+
+    lom::win::MessageBoxSink sink;
+    lom::win::Desktop desktop(sink, argument);
+    desktop.window->set_quit_on_close(true);
+    ShowWindow(desktop.window->hwnd(), show);
+    return lom::win::run_message_loop();
 }
