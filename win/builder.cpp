@@ -18,8 +18,9 @@ DWORD kind_style(const forms::Control& c, bool is_default) {
         case Kind::kButton:
             return WS_TABSTOP | (is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         case Kind::kLabel:
-            // A caption shows "&" as it is.
-            return (c.align == forms::Align::kCenter ? SS_CENTER : SS_LEFT) | SS_NOPREFIX;
+            // A caption shows "&" as it is. A label never paints over the box it overlaps.
+            return (c.align == forms::Align::kCenter ? SS_CENTER : SS_LEFT) | SS_NOPREFIX |
+                   WS_CLIPSIBLINGS;
         case Kind::kTextBox:
             return WS_TABSTOP | ES_AUTOHSCROLL | (c.read_only ? ES_READONLY : 0);
         case Kind::kMultiLineTextBox:
@@ -32,7 +33,7 @@ DWORD kind_style(const forms::Control& c, bool is_default) {
         case Kind::kOptionButton:
             return WS_TABSTOP | BS_AUTORADIOBUTTON;
         case Kind::kFrame:
-            return BS_GROUPBOX;
+            return BS_GROUPBOX | WS_CLIPSIBLINGS;
         case Kind::kListBox:
             return WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
         case Kind::kSortedListBox:
@@ -167,6 +168,13 @@ std::vector<BuiltControl> build_controls(HWND window, const forms::Form& form, U
     for (std::size_t i = 0; i < form.controls.size(); ++i) {
         if (form.controls[i].on_demand) continue;
         out.push_back(make_control(window, form, i, form.controls[i].caption, dpi, fonts));
+    }
+    // A label or frame overlapping a box (the directory box's top edge runs under two labels)
+    // must not paint over it. They take no focus, so below the others the Tab order stays.
+    for (const BuiltControl& b : out) {
+        if (b.control->kind == Kind::kLabel || b.control->kind == Kind::kFrame) {
+            SetWindowPos(b.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
     }
     return out;
 }

@@ -75,10 +75,17 @@ void expect_matches_table(const Window& w, std::string_view caption,
         if (c.kind == forms::Kind::kTextBox || c.kind == forms::Kind::kMultiLineTextBox) {
             EXPECT_EQ((style & ES_READONLY) != 0, c.read_only);
         }
-        if (previous != nullptr) {
-            EXPECT_EQ(GetWindow(previous, GW_HWNDNEXT), hwnd);
+        if ((style & WS_TABSTOP) != 0) {
+            // The next control that takes the focus is the table's next one.
+            HWND next = previous != nullptr ? GetWindow(previous, GW_HWNDNEXT) : nullptr;
+            while (next != nullptr && (GetWindowLongW(next, GWL_STYLE) & WS_TABSTOP) == 0) {
+                next = GetWindow(next, GW_HWNDNEXT);
+            }
+            if (previous != nullptr) {
+                EXPECT_EQ(next, hwnd);
+            }
+            previous = hwnd;
         }
-        previous = hwnd;
     }
 }
 
