@@ -82,6 +82,26 @@ bool is_combo(Kind kind) { return kind == Kind::kDriveList || kind == Kind::kCom
 
 }  // namespace
 
+std::wstring control_text(Kind kind, std::string_view caption) {
+    if (control_class(kind) != std::wstring_view(WC_BUTTONW)) return wide_from_bytes(caption);
+    std::wstring out;
+    for (wchar_t ch : wide_from_bytes(caption)) {
+        if (ch == L'&') out += L'&';
+        out += ch;
+    }
+    return out;
+}
+
+std::string control_caption(Kind kind, std::wstring_view text) {
+    if (control_class(kind) != std::wstring_view(WC_BUTTONW)) return utf8_from_wide(text);
+    std::wstring out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'&' && i + 1 < text.size() && text[i + 1] == L'&') ++i;
+        out += text[i];
+    }
+    return utf8_from_wide(out);
+}
+
 const wchar_t* control_class(Kind kind) {
     switch (kind) {
         case Kind::kButton:
@@ -148,10 +168,11 @@ BuiltControl make_control(HWND window, const forms::Form& form, std::size_t inde
     const RECT r = control_rect(form, c, dpi);
     const int height = is_combo(c.kind) ? combo_list_height(dpi) : r.bottom - r.top;
     const int id = kFirstControlId + static_cast<int>(index);
-    HWND hwnd = CreateWindowExW(
-        has_client_edge(c.kind) ? WS_EX_CLIENTEDGE : 0, control_class(c.kind),
-        wide_from_bytes(caption).c_str(), style, r.left, r.top, r.right - r.left, height, window,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(has_client_edge(c.kind) ? WS_EX_CLIENTEDGE : 0,
+                                control_class(c.kind), control_text(c.kind, caption).c_str(), style,
+                                r.left, r.top, r.right - r.left, height, window,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                GetModuleHandleW(nullptr), nullptr);
     HFONT font = c.bold && fonts.bold != nullptr ? fonts.bold : fonts.normal;
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (is_combo(c.kind)) {

@@ -22,6 +22,12 @@ inline constexpr const wchar_t* kFormClass = L"LomForm";
 /// The Windows class a control of this kind is made of ("Button", "Edit", ...).
 const wchar_t* control_class(forms::Kind kind);
 
+/// The window text that shows `caption` (UTF-8) on a control of this kind: buttons, check
+/// boxes, option buttons and frames would take a single "&" for a mnemonic mark.
+std::wstring control_text(forms::Kind kind, std::string_view caption);
+/// The caption a control's window text shows (control_text undone).
+std::string control_caption(forms::Kind kind, std::wstring_view text);
+
 /// The control's rectangle in its window's client area at `dpi`: a control in a frame is
 /// placed from the frame's corner.
 RECT control_rect(const forms::Form& form, const forms::Control& control, UINT dpi);

@@ -9,8 +9,10 @@
 #include "help/helptext.h"
 #include "win/clipboard.h"
 #include "win/desktop.h"
+#include "win/dirwindow.h"
 #include "win/emailfixwindow.h"
 #include "win/helpwindow.h"
+#include "win/newswindow.h"
 #include "win/renamewindow.h"
 #include "win/resizerwindow.h"
 #include "win/testing.h"
@@ -310,6 +312,79 @@ TEST_F(Program, RenameFilesReplacesInTheNames) {
     EXPECT_TRUE(fs::exists(scratch_.site() / "new_one.txt"));
     EXPECT_TRUE(fs::exists(scratch_.site() / "new_two.txt"));
     EXPECT_FALSE(w->visible());
+    EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(Program, ExitStoresTheDirectoryAndCloses) {
+    start();
+    click(control("Command3"));
+    EXPECT_TRUE(main().closed());
+    EXPECT_EQ(read_file(scratch_.config() / "lom.ini"), scratch_.site_dir() + "\r\n");
+}
+
+TEST_F(Program, TheNewsItemWindowFilesAnArticle) {
+    const std::string root = utf8_from_wide(scratch_.site().wstring()) + "\\";
+    write_file(scratch_.config() / "settings.ini",
+               "editor = cmd.exe /c rem\r\nnews.root = " + root +
+                   "news\r\nnews.site.1.caption = Daily\r\nnews.site.1.dir = daily\r\n"
+                   "news.site.1.label = DAILY\r\n");
+    const fs::path daily = scratch_.site() / "news" / "daily";
+    write_file(daily / "_html.txt", "@file = index\r\n;inserthere1\r\n\r\n;inserthere2\r\n");
+    fs::create_directories(daily / "txt");
+    start();
+    choose(main().hwnd(), main().menu_id("mnu_newnews"));
+    NewsWindow* w = main().news_window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->visible());
+    // Only the configured sites and "temp" have their option.
+    ASSERT_TRUE(w->has_control("Option1"));
+    EXPECT_FALSE(w->has_control("Option2"));
+    EXPECT_EQ(w->text("Option1"), "Daily");
+    click(w->control("Option1"));
+    EXPECT_EQ(w->text("Label8"), "DAILY");
+    w->set_text("Text1", "dn031504b");
+    EXPECT_EQ(w->text("Text2"), "March 15, 2004");
+    EXPECT_EQ(w->text("Text4"), "Philadelphia Daily News");
+    w->set_text("Text3", "Caf\xC3\xA9 opens");
+    w->set_text("Text5", "JANE ROE");
+    click(w->control("Command5"));
+    EXPECT_EQ(w->text("Text5"), "Jane Roe");
+    w->set_text("Text7", "One\r\nTwo");
+    click(w->control("Check1"));
+    click(w->control("Command1"));
+    EXPECT_EQ(sink_.messages, std::vector<std::string>{});
+    EXPECT_EQ(read_file(daily / "txt" / "dn031504b.txt"), "<p> One</P>\r\n<P>Two</p>\r\n\r\n");
+    const std::string entry =
+        "!!1[March 15, 2004|dn031504b|Caf\xC3\xA9 opens|Jane Roe|Philadelphia Daily News|]";
+    EXPECT_EQ(read_file(daily / "_html.txt"),
+              "@file = index\r\n;inserthere1\r\n" + entry + "\r\n\r\n;inserthere2\r\n" +
+                  "@file = dn031504b\r\n@title = Caf\xC3\xA9 opens\r\n!!2" + entry.substr(3) +
+                  "\r\n++txt\\dn031504b.txt\r\n\r\n@@EOY\r\n\r\n\r\n");
+    // The main window follows to the item's site; the window is kept, hidden.
+    EXPECT_EQ(desktop_->shell->site_dir(), root + "news\\daily\\");
+    EXPECT_FALSE(w->visible());
+    click(w->control("Command3"));
+    EXPECT_EQ(w->text("Text1") + w->text("Text3") + w->text("Text5"), "");
+}
+
+TEST_F(Program, TheDirectoryWindowTakesTheChosenDirectory) {
+    fs::create_directories(scratch_.site() / "other");
+    write_file(scratch_.site() / "other" / "notes.txt");
+    write_file(scratch_.site() / "other" / "page.htm");
+    start();
+    DirWindow w(*desktop_->shell, desktop_->reporter, main().hwnd());
+    EXPECT_EQ(w.chosen_dir(), scratch_.site_dir());
+    HWND drives = w.control("Drive1");
+    EXPECT_GT(SendMessageW(drives, CB_GETCOUNT, 0, 0), 0);
+    const std::wstring other = (scratch_.site() / "other").wstring();
+    w.open_at(other.substr(0, 3), other);
+    EXPECT_EQ(w.chosen_dir(), scratch_.site_dir() + "other\\");
+    EXPECT_EQ(SendMessageW(w.control("File1"), LB_GETCOUNT, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(w.control("File2"), LB_GETCOUNT, 0, 0), 2);
+    click(w.control("Command2"));
+    EXPECT_TRUE(w.done());
+    EXPECT_EQ(desktop_->shell->site_dir(), scratch_.site_dir() + "other\\");
+    EXPECT_EQ(text_of(control("Text2")), shortdir(scratch_.site_dir() + "other\\"));
     EXPECT_TRUE(sink_.messages.empty());
 }
 

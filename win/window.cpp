@@ -11,7 +11,8 @@ namespace lom::win {
 
 namespace {
 
-constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+// Not WS_CLIPCHILDREN: the window paints the background inside a frame, which a frame leaves.
+constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 std::wstring window_text(HWND hwnd) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
@@ -121,13 +122,20 @@ HWND Window::control(std::string_view name) const {
     std::abort();
 }
 
+const forms::Control& Window::row(std::string_view name) const {
+    for (const BuiltControl& b : controls_) {
+        if (b.control->name == name) return *b.control;
+    }
+    std::abort();
+}
+
 std::string Window::text(std::string_view name) const {
-    return utf8_from_wide(window_text(control(name)));
+    return control_caption(row(name).kind, window_text(control(name)));
 }
 
 void Window::set_text(std::string_view name, const std::string& utf8) {
     HWND c = control(name);
-    SetWindowTextW(c, wide_from_bytes(utf8).c_str());
+    SetWindowTextW(c, control_text(row(name).kind, utf8).c_str());
     // A label over the window's background paints its new text at once, not only its box.
     UpdateWindow(c);
 }

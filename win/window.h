@@ -75,6 +75,7 @@ class Window {
     void fit_client();
     void rebuild_menu();
     void make_fonts();
+    const forms::Control& row(std::string_view name) const;
 
     const forms::Form& form_;
     HWND hwnd_ = nullptr;

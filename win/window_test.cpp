@@ -56,7 +56,8 @@ void expect_matches_table(const Window& w, std::string_view caption,
         EXPECT_EQ(GetParent(hwnd), w.hwnd());
         EXPECT_EQ(lstrcmpiW(class_of(hwnd).c_str(), control_class(c.kind)), 0);
         if (shows_caption(c.kind) && c.name != filled_box) {
-            EXPECT_EQ(text_of(hwnd), c.caption);
+            EXPECT_EQ(utf8_from_wide(control_text(c.kind, c.caption)), text_of(hwnd));
+            EXPECT_EQ(w.text(c.name), c.caption);
         }
         const RECT want = control_rect(form, c, w.dpi());
         RECT got = place_of(hwnd);
