@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "converters/emailfixform.h"
 #include "lom/utilities.h"
 
 class QCheckBox;
@@ -33,7 +34,7 @@ class EmailFixWindow : public QWidget {
     void convert_to_html();
     /// A mode entry of the Utils menu: shows the window in that mode (not kHtml, kParagraphs).
     void open_mode(ConvertMode mode);
-    ConvertMode mode() const { return mode_; }
+    ConvertMode mode() const { return form_.mode; }
 
   private slots:
     void on_Command1_clicked();
@@ -41,12 +42,14 @@ class EmailFixWindow : public QWidget {
 
   private:
     void show_window();
+    /// Shows the form's captions and which boxes stand.
+    void show_form();
     void weredone();
     ConvertOptions options() const;
 
     Shell& shell_;
     ui::WindowReporter& reporter_;
-    ConvertMode mode_ = ConvertMode::kHtml;
+    EmailFixForm form_;
     QLabel* mode_label_ = nullptr;
     QCheckBox *smart_quotes_ = nullptr, *links_list_ = nullptr, *single_spaced_ = nullptr,
               *poetry_br_br_ = nullptr, *poetry_br_p_ = nullptr;

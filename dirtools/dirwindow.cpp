@@ -5,23 +5,18 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QListWidget>
-#include <QPushButton>
 #include <QStorageInfo>
 #include <QTreeView>
 #include <algorithm>
 
 #include "shell/shell.h"
+#include "ui/formbuilder.h"
 #include "ui/reporter.h"
 #include "ui/text.h"
-#include "ui/twips.h"
 
 namespace lom {
 
 namespace {
-
-constexpr int kClientWidth = 5055;
-constexpr int kClientHeight = 4995;
-constexpr double kControlFontPoints = 7.5;
 
 QString with_slash(QString dir) {
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
@@ -67,16 +62,10 @@ QStringList drive_roots() {
 
 DirWindow::DirWindow(Shell& shell, ui::WindowReporter& reporter, QWidget* parent)
     : QDialog(parent), shell_(shell), reporter_(reporter) {
-    setObjectName(QStringLiteral("Form_dir"));
-    setWindowTitle(QStringLiteral("Lom directory listing"));
-    const double dpi = ui::fit_window(this, kClientWidth, kClientHeight, kControlFontPoints);
-    auto at = [dpi](int l, int t, int w, int h) { return ui::twips_rect(l, t, w, h, dpi); };
-
     model_ = new QFileSystemModel(this);
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
-    tree_ = new QTreeView(this);
-    tree_->setObjectName(QStringLiteral("Dir1"));
-    tree_->setGeometry(at(120, 120, 2175, 4365));
+    ui::build_form(forms::dir_form(), this);
+    tree_ = findChild<QTreeView*>(QStringLiteral("Dir1"));
     tree_->setModel(model_);
     tree_->setHeaderHidden(true);
     for (int column = 1; column < model_->columnCount(); ++column) tree_->hideColumn(column);
@@ -85,33 +74,19 @@ DirWindow::DirWindow(Shell& shell, ui::WindowReporter& reporter, QWidget* parent
     tree_->header()->setStretchLastSection(false);
     tree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 
-    drives_ = new QComboBox(this);
-    drives_->setObjectName(QStringLiteral("Drive1"));
-    drives_->setGeometry(at(120, 4560, 2175, 315));
+    drives_ = findChild<QComboBox*>(QStringLiteral("Drive1"));
     const QStringList roots = drive_roots();
     drives_->addItems(roots);
 
-    auto button = [&](const char* name, const char* caption, QRect place) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(QString::fromUtf8(name));
-        b->setGeometry(place);
-        return b;
-    };
-    QPushButton* okay = button("Command2", "Okay", at(2400, 120, 1335, 375));
-    okay->setDefault(true);
-    // Esc rejects the dialog, which is what "Abort" does.
-    button("Command1", "Abort", at(4080, 120, 855, 375));
-
-    auto file_list = [&](const char* name, QRect place) {
-        auto* list = new QListWidget(this);
-        list->setObjectName(QString::fromUtf8(name));
-        list->setGeometry(place);
+    // The file lists only show what a directory holds.
+    auto file_list = [this](const char* name) {
+        auto* list = findChild<QListWidget*>(QString::fromUtf8(name));
         list->setSelectionMode(QAbstractItemView::NoSelection);
         list->setFocusPolicy(Qt::NoFocus);
         return list;
     };
-    text_files_ = file_list("File1", at(2400, 600, 2535, 675));
-    all_files_ = file_list("File2", at(2400, 1320, 2535, 3405));
+    text_files_ = file_list("File1");
+    all_files_ = file_list("File2");
 
     // The model reads directories in the background; the chosen one comes into view once
     // the levels above it are read.

@@ -92,7 +92,7 @@ constexpr MenuEntry jump_entry(int index) {
 }
 
 constexpr MenuEntry kMainMenu[] = {
-    menu("menu_file", "File"),
+    menu("mnuFile", "File"),
     entry("mnu_kq", "Tallowby"),
     entry("mnu_lc", "l/c dir"),
     entry("mnu_rename", "Rename files"),
@@ -106,7 +106,7 @@ constexpr MenuEntry kMainMenu[] = {
     entry("mnu_editftpbat", "Edit FTP bat file"),
     separator("mnu_dash"),
     entry("menu_file_quit", "Quit"),
-    menu("menu_jumpto", "Jump to"),
+    menu("mnuJumpTo", "Jump to"),
     jump_entry(0),
     jump_entry(1),
     jump_entry(2),
@@ -120,7 +120,7 @@ constexpr MenuEntry kMainMenu[] = {
     separator("mnu_rule"),
     entry("mnu_editjump", "Edit Jump to list"),
     entry("mnu_reloadjumpto", "Reload Jump to list"),
-    menu("menu_utils", "Utils"),
+    menu("mnuUtils", "Utils"),
     entry("mnu_fixemail", "Convert to HTML"),
     entry("mnu_news", "News header"),
     entry("getnames", "Extract name fields"),
@@ -134,7 +134,7 @@ constexpr MenuEntry kMainMenu[] = {
     entry("mnu_NewYear", "Toggle New Year"),
     entry("mnu_sitemap", "Assemble Site Map"),
     entry("mnu_singlehtml", "Create single html"),
-    menu("menu_grab", "Grab"),
+    menu("mnuGrab", "Grab"),
     entry("mnu_newnews", "New News"),
     entry("menu_utils_grab", "Grab titles"),
     entry("grab_redirect", "Grab & redirect"),

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,17 +13,14 @@
 #include "lom/utilities.h"
 #include "shell/shell.h"
 #include "shell/startup.h"
+#include "ui/formbuilder.h"
 #include "ui/reporter.h"
 #include "ui/text.h"
-#include "ui/twips.h"
 
 namespace lom {
 
 namespace {
 
-constexpr int kClientWidth = 8520;
-constexpr int kClientHeight = 6795;
-constexpr double kControlFontPoints = 7.5;
 // The "temp" option keeps the last place of the frame whatever the settings hold.
 constexpr int kTempOption = 18;
 
@@ -60,80 +56,38 @@ NewsWindow::NewsWindow(Shell& shell, ui::WindowReporter& reporter, QWidget* pare
 NewsWindow::~NewsWindow() = default;
 
 void NewsWindow::build_controls() {
-    const double dpi = ui::fit_window(this, kClientWidth, kClientHeight, kControlFontPoints);
-    auto at = [dpi](int l, int t, int w, int h) { return ui::twips_rect(l, t, w, h, dpi); };
+    const double dpi = ui::build_form(forms::news_form(), this);
+    auto box = [this](const char* name) { return findChild<QLineEdit*>(qs(name)); };
+    file_name_ = box("Text1");
+    date_ = box("Text2");
+    title_ = box("Text3");
+    newspaper_ = box("Text4");
+    byline_ = box("Text5");
+    address_ = box("Text6");
+    subhead_ = box("Text8");
+    source_ = box("Text9");
+    text_ = findChild<QPlainTextEdit*>(qs("Text7"));
+    single_spaced_ = findChild<QCheckBox*>(qs("Check1"));
+    as_is_ = findChild<QCheckBox*>(qs("Check2"));
+    show_source_ = findChild<QPushButton*>(qs("Command6"));
+    site_label_ = findChild<QLabel*>(qs("Label8"));
 
-    auto label = [&](const char* name, const char* caption, QRect place) {
-        auto* l = new QLabel(qs(caption), this);
-        l->setObjectName(qs(name));
-        l->setGeometry(place);
-        return l;
-    };
-    auto box = [&](const char* name, QRect place) {
-        auto* b = new QLineEdit(this);
-        b->setObjectName(qs(name));
-        b->setGeometry(place);
-        return b;
-    };
-    auto button = [&](const char* name, const char* caption, QRect place) {
-        auto* b = new QPushButton(qs(caption), this);
-        b->setObjectName(qs(name));
-        b->setGeometry(place);
-        return b;
-    };
-    // One row a box: its label on the left.
-    auto row = [&](const char* label_name, const char* caption, const char* box_name, int top,
-                   int width = 3600) {
-        label(label_name, caption, at(120, top, 1500, 315));
-        return box(box_name, at(1680, top, width, 315));
-    };
-    file_name_ = row("Label1", "Name of .txt file:", "Text1", 120);
-    date_ = row("Label2", "Date", "Text2", 480);
-    title_ = row("Label3", "Title", "Text3", 840);
-    newspaper_ = row("Label4", "Newspaper", "Text4", 1200);
-    byline_ = row("Label5", "Byline", "Text5", 1560, 2880);
-    button("Command5", "ulc", at(4620, 1560, 660, 315));
-    address_ = row("Label6", "url", "Text6", 1920);
-    subhead_ = row("Label7", "subhead", "Text8", 2280);
-
-    single_spaced_ = new QCheckBox(qs("Text is single spaced"), this);
-    single_spaced_->setObjectName(qs("Check1"));
-    single_spaced_->setGeometry(at(120, 2640, 2400, 315));
-    as_is_ = new QCheckBox(qs("Text as is"), this);
-    as_is_->setObjectName(qs("Check2"));
-    as_is_->setGeometry(at(2640, 2640, 1800, 315));
-
-    text_ = new QPlainTextEdit(this);
-    text_->setObjectName(qs("Text7"));
-    text_->setGeometry(at(120, 3000, 5160, 2760));
-    // "Show Source String" gives its place to the source box it shows.
-    show_source_ = button("Command6", "Show Source String", at(120, 5880, 1935, 315));
-    source_ = box("Text9", at(120, 5880, 5160, 315));
-    source_->setVisible(false);
-
-    button("Command1", "Do It!", at(120, 6300, 1095, 375));
-    button("Command3", "Clear", at(1320, 6300, 1095, 375));
-    button("Command4", "Grab source", at(2520, 6300, 1215, 375));
-    button("Command7", "Today", at(3840, 6300, 855, 375));
-    button("Command2", "Abort", at(4800, 6300, 1095, 375));
-
-    auto* frame = new QGroupBox(qs("Website"), this);
-    frame->setObjectName(qs("Frame1"));
-    frame->setGeometry(at(5400, 60, 3000, 5700));
+    // An option for each configured site, in its place of the frame.
     auto* options = new QButtonGroup(this);
     for (std::size_t i = 0; i < config_.sites.size(); ++i) {
         const NewsSite& site = config_.sites[i];
         const int number = site.scratch ? kTempOption : static_cast<int>(i) + 1;
-        auto* option = new QRadioButton(ui::to_qstring(site.caption), frame);
-        option->setObjectName(qs("Option") + QString::number(number));
-        option->setGeometry(at(120, 240 + (number - 1) * 300, 2760, 285));
+        const std::string name = "Option" + std::to_string(number);
+        const forms::Control* row = forms::news_form().find(name);
+        if (row == nullptr) continue;
+        auto* option = qobject_cast<QRadioButton*>(ui::make_control(*row, this, dpi));
+        option->setText(ui::to_qstring(site.caption));
         options->addButton(option);
         connect(option, &QRadioButton::clicked, this, [this, i] {
             choose_site(form_, config_.sites[i]);
             site_label_->setText(ui::to_qstring(form_.label));
         });
     }
-    site_label_ = label("Label8", "", at(5400, 5880, 3000, 315));
 }
 
 void NewsWindow::to_form() {
@@ -170,17 +124,10 @@ void NewsWindow::from_form() {
 void NewsWindow::on_Command1_clicked() {
     to_form();
     reporter_.set_parent(this);
-    // The article goes through the text converter with its boxes unticked; the user's
-    // clipboard is left alone.
-    const Summary s = shell_.session().news_item(form_, html_converter(EmailFixOptions{}));
+    const bool done = shell_.news_item(form_);
     from_form();
-    if (!s.refused && !s.stopped) {
-        // The main window follows to the item's site, and the changed files open for review.
-        shell_.switchto(shell_.session().site_dir());
-        shell_.edit(s.to_edit);
-        hide();
-    }
     reporter_.set_parent(parentWidget());
+    if (done) hide();
 }
 
 void NewsWindow::on_Command2_clicked() { hide(); }

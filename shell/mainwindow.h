@@ -13,7 +13,6 @@ class QAction;
 class QCloseEvent;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace lom {
 
@@ -97,7 +96,7 @@ class MainWindow : public QMainWindow {
   private:
     void build_controls();
     void build_menus();
-    /// Shows the shell's state: which buttons, labels and menu entries.
+    /// Shows the shell's state: which buttons, labels and menu entries (main_form_shown).
     void refresh();
     void jumpto(int index);
     void convert_clipboard(ConvertMode mode);
@@ -109,13 +108,8 @@ class MainWindow : public QMainWindow {
     Shell& shell_;
     ui::WindowReporter& reporter_;
 
-    QPushButton *do_it_ = nullptr, *do_one_ = nullptr, *group_ = nullptr, *choose_dir_ = nullptr,
-                *exit_ = nullptr, *template_ = nullptr, *content_ = nullptr, *dir_window_ = nullptr,
-                *dir1_ = nullptr, *dir2_ = nullptr, *store_dir_ = nullptr, *ftp_ = nullptr;
-    QLabel *current_dir_label_ = nullptr, *new_year_label_ = nullptr, *status_ = nullptr,
-           *pass_label_ = nullptr;
+    QLabel *status_ = nullptr, *pass_label_ = nullptr;
     QLineEdit* directory_ = nullptr;
-    QAction *open_htmls_ = nullptr, *open_templates_ = nullptr, *companion_ = nullptr;
     std::vector<QAction*> jump_items_;
     // The windows opened without blocking this one; each is made at its first use, and a
     // window that its frame's close control discards is made afresh at the next.

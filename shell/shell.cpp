@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "dirtools/nametools.h"
 #include "generator/build.h"
+#include "lom/news.h"
 #include "shell/launch.h"
 #include "shell/startup.h"
 
@@ -67,6 +68,25 @@ void Shell::start(const std::optional<std::string>& argument, const std::string&
 void Shell::loadjumplist() {
     jumps_ = lom::loadjumplist(*config_.fs, config_.config_dir, config_.legacy_dir);
     notify();
+}
+
+bool Shell::jumpto(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= jumps_.size()) return false;
+    return switchto(jumps_[static_cast<std::size_t>(index)].path);
+}
+
+bool Shell::rename_files(const std::string& find, const std::string& replace) {
+    const Summary s = session_->rename_files(find, replace);
+    return !find.empty() && !s.refused;
+}
+
+bool Shell::news_item(NewsForm& form) {
+    // The user's clipboard is left alone.
+    const Summary s = session_->news_item(form, html_converter(EmailFixOptions{}));
+    if (s.refused || s.stopped) return false;
+    switchto(session_->site_dir());
+    edit(s.to_edit);
+    return true;
 }
 
 bool Shell::switchto(const std::string& path) {
@@ -273,8 +293,8 @@ bool Shell::run_ftp() { return launch(with_argument(ftp_client_, batch_file()));
 
 bool Shell::companion() { return launch(companion_); }
 
-std::optional<std::string> Shell::convert(ConvertMode mode, const std::string& text) {
-    ConvertOptions options;
+std::optional<std::string> Shell::convert(ConvertMode mode, const std::string& text,
+                                          ConvertOptions options) {
     if (auto to = config_.settings.get(kFormRecipientKey)) options.recipient = decode_text(*to);
     options.settings_file = config_.config_dir + "settings.ini";
     std::optional<std::u32string> out =

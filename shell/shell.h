@@ -64,6 +64,9 @@ class Shell {
     bool companion_set() const { return !companion_.empty(); }
 
     void loadjumplist();
+    /// The jump list's entry `index` (0 to 9); false when there is none or it cannot be
+    /// entered.
+    bool jumpto(int index);
     /// Makes `path` the site directory; reports and keeps the old one when it is no directory.
     bool switchto(const std::string& path);
     /// The directory window's choice: `switchto` with the FTP button hidden first.
@@ -108,12 +111,22 @@ class Shell {
     bool run_ftp();
     bool companion();
 
-    /// A clipboard converter on the clipboard's text (UTF-8); nothing when it cannot convert
-    /// (reported), and the clipboard then stays as it was.
-    std::optional<std::string> convert(ConvertMode mode, const std::string& text);
+    /// A clipboard converter on the clipboard's text (UTF-8), with the converter window's
+    /// boxes in `options` and the form-mail recipient from the settings; nothing when it
+    /// cannot convert (reported), and the clipboard then stays as it was.
+    std::optional<std::string> convert(ConvertMode mode, const std::string& text,
+                                       ConvertOptions options = {});
 
     /// The first ordinary file of the site directory, as the rename window offers it.
     std::string first_ordinary_file() const;
+    /// The rename window's "Do it": true when the window is done and hides; an empty find
+    /// text is reported, and the window stays for the user to fill it in.
+    bool rename_files(const std::string& find, const std::string& replace);
+    /// The news window's "Do It!": files the item, through the text converter with its boxes
+    /// unticked; then the site directory follows to the item's site and the changed files open
+    /// in the editor. True when the window is done and hides; `form` gets back what the
+    /// filing changed in it.
+    bool news_item(NewsForm& form);
 
     /// The launch of every outside program: reported once when it cannot be started.
     bool launch(const std::vector<std::string>& argv);
