@@ -14,20 +14,25 @@ EmailFixWindow::EmailFixWindow(Shell& shell, WindowReporter& reporter, HWND owne
 
 void EmailFixWindow::on_close() { DestroyWindow(hwnd()); }
 
+void EmailFixWindow::show_form() {
+    set_caption(form_.caption);
+    set_text("Label1", form_.label);
+    for (const forms::Control& c : form().controls) {
+        if (c.kind == forms::Kind::kCheckBox) set_visible(c.name, !form_.hidden.contains(c.name));
+    }
+    set_visible("Text1", form_.prefix_shown);
+}
+
 void EmailFixWindow::convert_to_html() {
-    set_visible("Check1", true);
+    lom::convert_to_html(form_);
+    show_form();
     show();
 }
 
 void EmailFixWindow::open_mode(ConvertMode mode) {
     show();
-    if (const ConvertModeLook* look = convert_mode_look(mode)) {
-        mode_ = mode;
-        set_caption(std::string(look->caption));
-        set_text("Label1", std::string(look->label));
-        for (std::string_view box : look->hides) set_visible(box, false);
-        if (look->shows_prefix) set_visible("Text1", true);
-    }
+    lom::open_mode(form_, mode);
+    show_form();
     // The new captions are seen at once.
     pump_messages();
 }
@@ -40,9 +45,6 @@ ConvertOptions EmailFixWindow::options() const {
     o.html.poetry_br_br = checked("Check6");
     o.keep_smart_quotes = checked("Check4");
     o.prefix = decode_text(text("Text1"));
-    const Session& session = shell_.session();
-    if (auto to = session.settings().get(kFormRecipientKey)) o.recipient = decode_text(*to);
-    o.settings_file = session.config_dir() + "settings.ini";
     return o;
 }
 
@@ -53,9 +55,9 @@ void EmailFixWindow::on_control(const forms::Control& control, int code) {
             BoxOwner owner(reporter_, hwnd());
             if (const std::optional<std::string> in = clipboard_text(hwnd()); !in) {
                 reporter_.message(nullptr, "Cannot open the clipboard");
-            } else if (auto out = convert_text(mode_, converter_input(*in), options(), reporter_)) {
+            } else if (auto out = shell_.convert(form_.mode, *in, options())) {
                 // A text that cannot be converted has been reported; the clipboard keeps it.
-                if (!set_clipboard_text(hwnd(), encode_utf8(*out))) {
+                if (!set_clipboard_text(hwnd(), *out)) {
                     reporter_.message(nullptr, "Cannot put the text on the clipboard");
                 }
             }
@@ -68,12 +70,9 @@ void EmailFixWindow::on_control(const forms::Control& control, int code) {
 
 void EmailFixWindow::weredone() {
     hide();
-    set_caption(std::string(kConvertDoneCaption));
-    mode_ = ConvertMode::kHtml;
-    set_visible("Text1", false);
-    set_text("Label1", "");
-    set_checked("Check1", false);
-    set_checked("Check2", false);
+    lom::weredone(form_);
+    for (std::string_view box : kUntickedWhenDone) set_checked(box, false);
+    show_form();
 }
 
 }  // namespace lom::win

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "converters/convert.h"
+#include "converters/emailfixform.h"
 #include "win/window.h"
 
 namespace lom {
@@ -24,19 +25,21 @@ class EmailFixWindow : public Window {
     void convert_to_html();
     /// A mode entry of the Utils menu: shows the window in that mode (not kHtml, kParagraphs).
     void open_mode(ConvertMode mode);
-    ConvertMode mode() const { return mode_; }
+    ConvertMode mode() const { return form_.mode; }
 
   protected:
     void on_control(const forms::Control& control, int code) override;
     void on_close() override;
 
   private:
+    /// Shows the form's captions and which boxes stand.
+    void show_form();
     void weredone();
     ConvertOptions options() const;
 
     Shell& shell_;
     WindowReporter& reporter_;
-    ConvertMode mode_ = ConvertMode::kHtml;
+    EmailFixForm form_;
 };
 
 }  // namespace lom::win

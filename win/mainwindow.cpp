@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/mainform.h"
 #include "shell/shell.h"
 #include "win/clipboard.h"
 #include "win/dirwindow.h"
@@ -58,47 +59,23 @@ void MainWindow::place_on_screen() {
 
 void MainWindow::refresh() {
     if (hwnd() == nullptr) return;
-    const bool group = shell_.group_present();
-    set_visible("Command1", !group);
-    set_visible("Command10", group);
-    set_visible("Command11", group);
-    auto entry = [this](std::string_view name, bool enabled, int index = -1) {
-        if (const MenuState* now = menu_entry(name, index)) {
+    for (const Shown& shown : main_form_shown(shell_)) {
+        if (has_control(shown.name)) {
+            set_visible(shown.name, shown.visible);
+            if (shown.enabled) set_enabled(shown.name, *shown.enabled);
+            if (shown.caption) set_text(shown.name, *shown.caption);
+        } else if (const MenuState* now = menu_entry(shown.name, shown.index)) {
             MenuState s = *now;
-            s.enabled = enabled;
-            set_menu_entry(name, index, s);
+            s.visible = shown.visible;
+            if (shown.enabled) s.enabled = *shown.enabled;
+            if (shown.caption) s.caption = *shown.caption;
+            set_menu_entry(shown.name, shown.index, s);
         }
-    };
-    entry("openhtmls", group);
-    entry("mnu_alltemplates", group);
-    entry("mnu_kq", shell_.companion_set());
-
-    const bool pair = shell_.dir_pair();
-    set_visible("Command6", !pair);
-    set_visible("Command8", pair);
-    set_visible("Command9", pair);
-
-    set_visible("Command12", shell_.ftp_shown());
-    set_enabled("Command12", shell_.ftp_enabled());
-    set_text("Label4", shell_.new_year_caption());
-
-    const std::vector<JumpEntry>& jumps = shell_.jumps();
-    for (int i = 0; i < kMaxJumpEntries; ++i) {
-        const MenuState* now = menu_entry("mnu_jumpto", i);
-        if (now == nullptr) continue;
-        MenuState s = *now;
-        const bool used = static_cast<std::size_t>(i) < jumps.size();
-        if (used) s.caption = jumps[static_cast<std::size_t>(i)].label;
-        s.visible = used;
-        set_menu_entry("mnu_jumpto", i, s);
     }
 }
 
 void MainWindow::toggler(std::string_view state) {
-    const bool on = state != "off";
-    for (const char* name : {"Command1", "Command10", "Command11", "Command3"}) {
-        set_enabled(name, on);
-    }
+    for (std::string_view name : kTogglerButtons) set_enabled(name, toggler_enables(state));
 }
 
 template <typename Command>
@@ -133,13 +110,6 @@ void MainWindow::finish_close() {
     closed_ = true;
     hide();
     if (quit_on_close_) PostQuitMessage(0);
-}
-
-void MainWindow::jumpto(int index) {
-    const std::vector<JumpEntry>& jumps = shell_.jumps();
-    if (index >= 0 && static_cast<std::size_t>(index) < jumps.size()) {
-        shell_.switchto(jumps[static_cast<std::size_t>(index)].path);
-    }
 }
 
 void MainWindow::convert_clipboard(ConvertMode mode) {
@@ -192,7 +162,7 @@ void MainWindow::on_control(const forms::Control& control, int code) {
 void MainWindow::on_menu(const forms::MenuEntry& entry) {
     const std::string_view n = entry.name;
     if (n == "mnu_jumpto") {
-        jumpto(entry.index);
+        shell_.jumpto(entry.index);
     } else if (n == "mnu_kq") {
         shell_.companion();
     } else if (n == "mnu_lc") {

@@ -54,9 +54,8 @@ class MainWindow : public Window {
     void on_close() override;
 
   private:
-    /// Shows the shell's state: which buttons, labels and menu entries.
+    /// Shows the shell's state: which buttons, labels and menu entries (main_form_shown).
     void refresh();
-    void jumpto(int index);
     void convert_clipboard(ConvertMode mode);
     EmailFixWindow& emailfix();
     template <typename Command>

@@ -111,17 +111,13 @@ void NewsWindow::on_control(const forms::Control& control, int code) {
         }
     } else if (n == "Command1") {
         to_form();
-        BoxOwner owner(reporter_, hwnd());
-        // The article goes through the text converter with its boxes unticked; the user's
-        // clipboard is left alone.
-        const Summary s = shell_.session().news_item(form_, html_converter(EmailFixOptions{}));
-        from_form();
-        if (!s.refused && !s.stopped) {
-            // The main window follows to the item's site, and the changed files open for review.
-            shell_.switchto(shell_.session().site_dir());
-            shell_.edit(s.to_edit);
-            hide();
+        bool done;
+        {
+            BoxOwner owner(reporter_, hwnd());
+            done = shell_.news_item(form_);
         }
+        from_form();
+        if (done) hide();
     } else if (n == "Command2") {
         hide();
     } else if (n == "Command3") {

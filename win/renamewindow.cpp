@@ -14,14 +14,12 @@ void RenameWindow::renamefiles() { set_text("Text1", shell_.first_ordinary_file(
 
 void RenameWindow::on_control(const forms::Control& control, int code) {
     if (code != BN_CLICKED || control.name != "Command1") return;
-    const std::string find = text("Text1");
-    Summary s;
+    bool done;
     {
         BoxOwner owner(reporter_, hwnd());
-        s = shell_.session().rename_files(find, text("Text2"));
+        done = shell_.rename_files(text("Text1"), text("Text2"));
     }
-    // An empty find box has been reported, and the window stays for the user to fill it in.
-    if (!find.empty() && !s.refused) hide();
+    if (done) hide();
 }
 
 }  // namespace lom::win
