@@ -49,7 +49,7 @@ cp -r examples/config "$work/config"
 
 if [ -n "$windows" ]; then
   # A Wine prefix of its own, whose windows Wine frames itself (there is no window manager).
-  export WINEPREFIX=$work/wine WINEDEBUG=-all
+  export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
   wine cmd /c exit >/dev/null 2>&1 || true
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1
