@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "generator/build.h"
@@ -29,6 +30,39 @@ using wintesting::text_of;
 using wintesting::write_file;
 
 const fs::path kSource = LOM_SOURCE_DIR;
+
+// Every text a control is given, in order: what a build shows while it runs.
+class TextLog {
+  public:
+    explicit TextLog(HWND control) : control_(control) {
+        logs()[control] = this;
+        old_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TextLog::procedure)));
+    }
+    ~TextLog() {
+        SetWindowLongPtrW(control_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old_));
+        logs().erase(control_);
+    }
+    TextLog(const TextLog&) = delete;
+    TextLog& operator=(const TextLog&) = delete;
+
+    std::vector<std::string> texts;
+
+  private:
+    static std::map<HWND, TextLog*>& logs() {
+        static std::map<HWND, TextLog*> all;
+        return all;
+    }
+    static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+        TextLog* log = logs().at(hwnd);
+        if (message == WM_SETTEXT) {
+            log->texts.push_back(utf8_from_wide(reinterpret_cast<const wchar_t*>(lparam)));
+        }
+        return CallWindowProcW(log->old_, hwnd, message, wparam, lparam);
+    }
+    HWND control_;
+    WNDPROC old_ = nullptr;
+};
 
 // The program as lom-gui.exe starts it, on the scratch site directory.
 class Program : public ::testing::Test {
@@ -66,14 +100,27 @@ TEST_F(Program, GroupThenDoOneBuildsTheExample) {
     EXPECT_FALSE(shown(control("Command1")));
     EXPECT_TRUE(shown(control("Command10")));
     EXPECT_TRUE(shown(control("Command11")));
-    click(control("Command11"));
+    {
+        // The directory box follows the batch to its member and back.
+        TextLog directory(control("Text2"));
+        click(control("Command11"));
+        const std::string site = shortdir(scratch_.site_dir());
+        EXPECT_EQ(directory.texts, (std::vector<std::string>{
+                                       shortdir(scratch_.site_dir() + "garden\\"), site, site}));
+    }
     EXPECT_EQ(sink_.messages, std::vector<std::string>{});
     // The example's commands in turn, each in a program of its own: a build after a group
     // batch in the same run sees what the batch left (a single document's @STRIPTITLE).
     desktop_.reset();
     fs::current_path(scratch_.site());
     start();
-    click(control("Command10"));
+    {
+        // The pass label names the ASP pass while it runs, of the single document and of the
+        // site.
+        TextLog pass(control("Label3"));
+        click(control("Command10"));
+        EXPECT_EQ(pass.texts, (std::vector<std::string>{"ASP", "", "ASP", ""}));
+    }
     EXPECT_EQ(sink_.messages, std::vector<std::string>{});
     const fs::path expected = kSource / "examples" / "expected";
     int files = 0;
@@ -118,6 +165,19 @@ TEST_F(Program, EscapeEndsARunningBuildAfterItsPage) {
     const std::string status = text_of(control("Label2"));
     EXPECT_NE(status.find("cancelled"), std::string::npos) << status;
     EXPECT_TRUE(IsWindowEnabled(control("Command1")));
+}
+
+TEST_F(Program, ClosingTheWindowEndsARunningBuildFirst) {
+    write_file(scratch_.site() / "_template.txt", "@BODY\r\n");
+    std::string list;
+    for (int i = 0; i < 30; ++i) list += "@FILE = p" + std::to_string(i) + ".htm\r\nx\r\n";
+    write_file(scratch_.site() / "_html.txt", list);
+    start();
+    PostMessageW(main().hwnd(), WM_CLOSE, 0, 0);
+    click(control("Command1"));
+    EXPECT_FALSE(fs::exists(scratch_.site() / "p29.htm"));
+    EXPECT_TRUE(main().closed());
+    EXPECT_FALSE(main().visible());
 }
 
 TEST_F(Program, AReportedErrorShowsOneBox) {
