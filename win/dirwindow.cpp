@@ -179,8 +179,11 @@ std::string DirWindow::chosen_dir() const {
 }
 
 void DirWindow::show_files(const std::wstring& dir) {
-    fill_list(control("File1"), list_names(dir, L"*.txt", false));
-    fill_list(control("File2"), list_names(dir, L"*", false));
+    // A file list's caption is its pattern.
+    for (const char* name : {"File1", "File2"}) {
+        const std::wstring pattern = wide_from_bytes(form().find(name)->caption);
+        fill_list(control(name), list_names(dir, pattern.c_str(), false));
+    }
 }
 
 LRESULT DirWindow::on_notify(const NMHDR& header) {
