@@ -8,6 +8,7 @@
 
 #include "generator/build.h"
 #include "help/helptext.h"
+#include "win/app.h"
 #include "win/clipboard.h"
 #include "win/desktop.h"
 #include "win/dirwindow.h"
@@ -445,6 +446,50 @@ TEST_F(Program, TheDirectoryWindowTakesTheChosenDirectory) {
     EXPECT_TRUE(w.done());
     EXPECT_EQ(desktop_->shell->site_dir(), scratch_.site_dir() + "other\\");
     EXPECT_EQ(text_of(control("Text2")), shortdir(scratch_.site_dir() + "other\\"));
+    EXPECT_TRUE(sink_.messages.empty());
+}
+
+// A key as the message loop hands it over, through the dialog manager.
+void press(HWND focus, WPARAM key) {
+    MSG msg{};
+    msg.hwnd = focus;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = key;
+    dispatch(msg);
+}
+
+TEST_F(Program, TabMovesThroughTheTablesOrderAndSkipsWhatIsHidden) {
+    start();
+    main().show();
+    SetFocus(control("Command4"));
+    ASSERT_EQ(GetFocus(), control("Command4"));
+    const char* order[] = {"Command3", "Text2",    "Command2", "Command5",
+                           "Command6", "Command7", "Command1", "Command4"};
+    for (const char* next : order) {
+        press(GetFocus(), VK_TAB);
+        EXPECT_EQ(GetFocus(), control(next)) << next;
+    }
+}
+
+TEST_F(Program, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
+    fs::create_directories(scratch_.site() / "other");
+    start();
+    {
+        DirWindow w(*desktop_->shell, desktop_->reporter, main().hwnd());
+        w.show();
+        const std::wstring other = (scratch_.site() / "other").wstring();
+        w.open_at(other.substr(0, 3), other);
+        SetFocus(w.control("Dir1"));
+        press(GetFocus(), VK_RETURN);
+        EXPECT_TRUE(w.done());
+    }
+    EXPECT_EQ(desktop_->shell->site_dir(), scratch_.site_dir() + "other\\");
+    DirWindow w(*desktop_->shell, desktop_->reporter, main().hwnd());
+    w.show();
+    SetFocus(w.control("Dir1"));
+    press(GetFocus(), VK_ESCAPE);
+    EXPECT_TRUE(w.done());
+    EXPECT_EQ(desktop_->shell->site_dir(), scratch_.site_dir() + "other\\");
     EXPECT_TRUE(sink_.messages.empty());
 }
 
