@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Windows build: cross-compiles liblom, lom.exe and the test programs with mingw-w64, runs
-# the unit suite and the site fixtures under Wine, makes the release zip (lom.exe, the README,
-# the example site) and checks that the zip's lom.exe builds the example to the expected bytes.
+# The Windows build: cross-compiles liblom, lom.exe, lom-gui.exe and the test programs with
+# mingw-w64, runs the unit suite, the site fixtures and the window tests under Wine, makes the
+# release zip (lom.exe, lom-gui.exe, the README, the example site) and checks that the zip's
+# lom.exe builds the example to the expected bytes and that its lom-gui.exe opens its window
+# on an X display and builds the example at a click.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh --tests
@@ -22,7 +24,7 @@ ctest --test-dir "$out" --output-on-failure --no-tests=error -j "$jobs"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/lom"
-cp "$out/cli/lom.exe" README.md "$stage/lom/"
+cp "$out/cli/lom.exe" "$out/win/lom-gui.exe" README.md "$stage/lom/"
 cp -r examples/demo "$stage/lom/example"
 version=$(sed -n 's/^project(lom VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 zip="$PWD/$out/lom-$version-windows-x86_64.zip"
@@ -45,3 +47,12 @@ done < <(tr -d '\r' < examples/args)
   cmp -s "examples/expected/$f" "$site/$f" || { echo "release check: $f differs" >&2; exit 1; }
 done
 echo "release check: the zip's lom.exe builds the example as expected"
+
+# The zip's lom-gui.exe under Wine on a virtual X display: its window "LOM" comes up, and its
+# clicks on "group" and "do one" (where "Do it!" stands) build the zip's example to the bytes
+# the fixtures expect; the screenshot script waits for both and fails otherwise.
+mkdir "$stage/gui"
+(cd "$stage/gui" && cmake -E tar xf "$zip")
+LOM_GUI="$stage/gui/lom/lom-gui.exe" LOM_EXAMPLE="$stage/gui/lom/example" \
+  scripts/screenshot.sh --windows "$stage/gui/window.png" >/dev/null
+echo "release check: the zip's lom-gui.exe opens its window and builds the example as expected"

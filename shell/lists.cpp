@@ -25,6 +25,22 @@ bool same_dir(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string legacy_config_dir() {
+#ifdef _WIN32
+    return "c:\\utils\\";
+#else
+    return {};
+#endif
+}
+
+std::string config_file(const FileSystem& fs, const std::string& config_dir, std::string_view name,
+                        const std::string& legacy_dir) {
+    std::string own = config_dir + std::string(name);
+    if (legacy_dir.empty() || fs.is_file(own)) return own;
+    std::string legacy = legacy_dir + std::string(name);
+    return fs.is_file(legacy) ? legacy : own;
+}
+
 std::vector<JumpEntry> parse_jumplist(std::string_view text) {
     std::vector<JumpEntry> out;
     LineReader reader(text);
@@ -40,8 +56,10 @@ std::vector<JumpEntry> parse_jumplist(std::string_view text) {
     return out;
 }
 
-std::vector<JumpEntry> loadjumplist(const FileSystem& fs, const std::string& config_dir) {
-    return parse_jumplist(read_or_empty(fs, config_dir + kJumpFileName));
+std::vector<JumpEntry> loadjumplist(const FileSystem& fs, const std::string& config_dir,
+                                    const std::string& legacy_dir) {
+    return parse_jumplist(
+        read_or_empty(fs, config_file(fs, config_dir, kJumpFileName, legacy_dir)));
 }
 
 std::vector<FtpEntry> parse_ftplist(std::string_view text) {
@@ -58,8 +76,9 @@ std::vector<FtpEntry> parse_ftplist(std::string_view text) {
     return out;
 }
 
-std::vector<FtpEntry> loadftplist(const FileSystem& fs, const std::string& config_dir) {
-    return parse_ftplist(read_or_empty(fs, config_dir + kFtpFileName));
+std::vector<FtpEntry> loadftplist(const FileSystem& fs, const std::string& config_dir,
+                                  const std::string& legacy_dir) {
+    return parse_ftplist(read_or_empty(fs, config_file(fs, config_dir, kFtpFileName, legacy_dir)));
 }
 
 FtpMatch find_ftp_entry(const std::vector<FtpEntry>& entries, const std::string& site_dir) {

@@ -17,6 +17,16 @@ inline constexpr const char* kBatchFileName = "guestout2.bat";
 inline constexpr int kMaxJumpEntries = 10;
 inline constexpr int kMaxFtpEntries = 50;
 
+/// Where the original program kept its lists and its editor file: "c:\\utils\\" on Windows;
+/// empty (none) elsewhere.
+std::string legacy_config_dir();
+
+/// The file `name` that lom reads: the one in `config_dir`, else, where that is missing and
+/// `legacy_dir` (ending with the separator; empty for none) holds one, that one. lom never
+/// writes into the legacy directory on its own.
+std::string config_file(const FileSystem& fs, const std::string& config_dir, std::string_view name,
+                        const std::string& legacy_dir = legacy_config_dir());
+
 struct JumpEntry {
     std::string label;
     std::string path;  ///< ends with the separator
@@ -25,8 +35,9 @@ struct JumpEntry {
 /// "label|path" lines; empty lines and lines beginning with ";" are comments, lines without
 /// "|" are ignored, and only the first ten entries count.
 std::vector<JumpEntry> parse_jumplist(std::string_view text);
-/// The jump list of the configuration directory; empty when the file is missing.
-std::vector<JumpEntry> loadjumplist(const FileSystem& fs, const std::string& config_dir);
+/// The jump list (see config_file); empty when the file is missing.
+std::vector<JumpEntry> loadjumplist(const FileSystem& fs, const std::string& config_dir,
+                                    const std::string& legacy_dir = legacy_config_dir());
 
 struct FtpEntry {
     std::string dir;               ///< as written, untrimmed
@@ -36,7 +47,8 @@ struct FtpEntry {
 /// "directory|command" lines, untrimmed, text after a second "|" dropped; empty lines and
 /// lines without "|" are ignored, and only the first fifty entries count.
 std::vector<FtpEntry> parse_ftplist(std::string_view text);
-std::vector<FtpEntry> loadftplist(const FileSystem& fs, const std::string& config_dir);
+std::vector<FtpEntry> loadftplist(const FileSystem& fs, const std::string& config_dir,
+                                  const std::string& legacy_dir = legacy_config_dir());
 
 /// Whether a directory has an FTP list entry, and that entry's command template.
 struct FtpMatch {

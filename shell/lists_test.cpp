@@ -133,3 +133,50 @@ TEST(NewListFiles, TwoCommentLinesThatLoadAsNoEntries) {
 
 }  // namespace
 }  // namespace lom
+
+namespace lom {
+namespace {
+
+// The original program's files in its own directory serve until the configuration directory
+// has its own; lom reads them there and never writes there.
+TEST(ConfigFile, TheLegacyDirectoryServesWhereTheConfigurationLacksTheFile) {
+    MemoryFileSystem fs("/site/");
+    fs.add_dir("/config/");
+    fs.add_file("/legacy/lomjump.ini", "old|/old/\r\n");
+    fs.add_file("/legacy/ftplist.txt", "/old/|put @@\r\n");
+    fs.add_file("/legacy/lom_editpad.txt", "oldedit\r\n");
+    fs.add_file("/config/ftplist.txt", "/new/|put @@\r\n");
+    const struct {
+        const char* name;
+        const char* legacy;
+        const char* want;
+    } cases[] = {
+        {"lomjump.ini", "/legacy/", "/legacy/lomjump.ini"},
+        {"ftplist.txt", "/legacy/", "/config/ftplist.txt"},
+        {"lom_editpad.txt", "/legacy/", "/legacy/lom_editpad.txt"},
+        {"lomjump.ini", "", "/config/lomjump.ini"},
+        {"quiz.txt", "/legacy/", "/config/quiz.txt"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(config_file(fs, "/config/", c.name, c.legacy), c.want)
+            << c.name << " with " << c.legacy;
+    }
+    std::vector<JumpEntry> jumps = loadjumplist(fs, "/config/", "/legacy/");
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_EQ(jumps[0].label, "old");
+    std::vector<FtpEntry> ftp = loadftplist(fs, "/config/", "/legacy/");
+    ASSERT_EQ(ftp.size(), 1u);
+    EXPECT_EQ(ftp[0].dir, "/new/");
+    EXPECT_TRUE(loadjumplist(fs, "/config/", "").empty());
+}
+
+TEST(ConfigFile, TheLegacyDirectoryIsTheOriginalsOnWindowsOnly) {
+#ifdef _WIN32
+    EXPECT_EQ(legacy_config_dir(), "c:\\utils\\");
+#else
+    EXPECT_EQ(legacy_config_dir(), "");
+#endif
+}
+
+}  // namespace
+}  // namespace lom

@@ -40,7 +40,7 @@ Shell::~Shell() = default;
 
 void Shell::start(const std::optional<std::string>& argument, const std::string& start_dir) {
     FileSystem& fs = *config_.fs;
-    editor_ = choose_editor(fs, config_.config_dir, config_.settings);
+    editor_ = choose_editor(fs, config_.config_dir, config_.settings, config_.legacy_dir);
     if (std::string why = editor_check(editor_, config_.config_dir); !why.empty()) {
         config_.reporter->message(nullptr, why);
     }
@@ -52,7 +52,7 @@ void Shell::start(const std::optional<std::string>& argument, const std::string&
     ftp_client_ = setting_command(config_.settings, "ftp.client", "lftp -f");
     companion_ = setting_command(config_.settings, "companion", "");
     loadjumplist();
-    ftp_list_ = loadftplist(fs, config_.config_dir);
+    ftp_list_ = loadftplist(fs, config_.config_dir, config_.legacy_dir);
 
     StartDirs dirs = loadsettings(fs, argument, with_trailing_sep(start_dir), config_.config_dir);
     settings_file_ = dirs.settings_file;
@@ -66,7 +66,7 @@ void Shell::start(const std::optional<std::string>& argument, const std::string&
 }
 
 void Shell::loadjumplist() {
-    jumps_ = lom::loadjumplist(*config_.fs, config_.config_dir);
+    jumps_ = lom::loadjumplist(*config_.fs, config_.config_dir, config_.legacy_dir);
     notify();
 }
 
@@ -255,7 +255,9 @@ bool Shell::open_all(const std::string& name) {
 
 bool Shell::edit_site_file(const std::string& name) { return edit({site_dir_ + name}); }
 
-bool Shell::edit_list(const std::string& path, const std::string& first_text) {
+bool Shell::edit_list(const std::string& name, const std::string& first_text) {
+    const std::string path = config_file(*config_.fs, config_.config_dir, name, config_.legacy_dir);
+    config_.reporter->status("Opening " + path);
     if (!config_.fs->is_file(path)) {
         if (!ensure_config_dir()) return false;
         if (config_.fs->write(path, first_text) == WriteResult::kFailed) {
@@ -266,13 +268,9 @@ bool Shell::edit_list(const std::string& path, const std::string& first_text) {
     return edit({path});
 }
 
-bool Shell::edit_jumplist() {
-    return edit_list(config_.config_dir + kJumpFileName, new_jumplist_text());
-}
+bool Shell::edit_jumplist() { return edit_list(kJumpFileName, new_jumplist_text()); }
 
-bool Shell::edit_ftplist() {
-    return edit_list(config_.config_dir + kFtpFileName, new_ftplist_text());
-}
+bool Shell::edit_ftplist() { return edit_list(kFtpFileName, new_ftplist_text()); }
 
 bool Shell::edit_ftpbat() { return edit({batch_file()}); }
 

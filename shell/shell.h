@@ -24,6 +24,8 @@ struct ShellConfig {
     const Clock* clock = nullptr;
     Settings settings;
     std::string config_dir;  ///< ends with the separator
+    /// Read where the configuration directory lacks a list or the editor file (config_file).
+    std::string legacy_dir = legacy_config_dir();
 };
 
 class Shell {
@@ -97,7 +99,8 @@ class Shell {
     bool open_all(const std::string& name);
     /// "template" and "content".
     bool edit_site_file(const std::string& name);
-    /// The list files, each created with its two comment lines when missing.
+    /// The list files, each created with its two comment lines when missing from both the
+    /// configuration and the legacy directory; the status line names the file opened.
     bool edit_jumplist();
     bool edit_ftplist();
     bool edit_ftpbat();
@@ -132,7 +135,7 @@ class Shell {
     Summary after_build(Summary s);
     Summary after_name_tool(Summary s, std::string_view done);
     bool ensure_config_dir();
-    bool edit_list(const std::string& path, const std::string& first_text);
+    bool edit_list(const std::string& name, const std::string& first_text);
     void show_dir(const std::string& dir);
     void notify() {
         if (observer_) observer_();

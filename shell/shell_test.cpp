@@ -34,6 +34,7 @@ struct ShellSite {
             c.clock = &kClock;
             c.settings = settings;
             c.config_dir = "/config/";
+            c.legacy_dir = legacy_dir;
             shell_ = std::make_unique<Shell>(std::move(c));
             shell_->start(std::string("/site/"), "/other/");
         }
@@ -48,6 +49,7 @@ struct ShellSite {
     MemoryFileSystem fs{"/other/"};
     CollectingReporter reporter;
     Settings settings;
+    std::string legacy_dir;
 
   private:
     std::unique_ptr<Shell> shell_;
@@ -190,6 +192,31 @@ TEST(Shell, ListFilesStartWithTheirCommentLines) {
     sh.loadjumplist();
     ASSERT_EQ(sh.jumps().size(), 1u);
     EXPECT_EQ(sh.jumps()[0].path, std::string("/site") + kSep);
+}
+
+TEST(Shell, ListsAndEditorComeFromTheLegacyDirectoryWhereTheConfigurationHasNone) {
+    ShellSite s;
+    s.fs.add_file("/legacy/lomjump.ini", "old|/other/\r\n");
+    s.fs.add_file("/legacy/lom_editpad.txt", std::string(testing::kNoopCommand) + " --old\r\n");
+    s.legacy_dir = "/legacy/";
+    Shell& sh = s.shell();
+    ASSERT_EQ(sh.jumps().size(), 1u);
+    EXPECT_EQ(sh.jumps()[0].label, "old");
+    ASSERT_FALSE(sh.editor().empty());
+    EXPECT_EQ(sh.editor().back(), "--old");
+    // "Edit Jump to list" opens that file as it is, says which, and writes nothing.
+    const int writes = s.fs.writes();
+    EXPECT_TRUE(sh.edit_jumplist());
+    EXPECT_EQ(s.reporter.status_, "Opening /legacy/lomjump.ini");
+    EXPECT_EQ(s.fs.writes(), writes);
+    EXPECT_EQ(s.read("/legacy/lomjump.ini"), "old|/other/\r\n");
+    EXPECT_FALSE(s.fs.is_file("/config/lomjump.ini"));
+    // Without one there either, the list is made in the configuration directory.
+    EXPECT_TRUE(sh.edit_ftplist());
+    EXPECT_EQ(s.reporter.status_, "Opening /config/ftplist.txt");
+    EXPECT_EQ(s.read("/config/ftplist.txt"), new_ftplist_text());
+    EXPECT_FALSE(s.fs.is_file("/legacy/ftplist.txt"));
+    EXPECT_TRUE(s.reporter.messages.empty());
 }
 
 struct GroupFilesCase {

@@ -10,6 +10,7 @@
 #include "base/process.h"
 #include "base/text.h"
 #include "shell/launch.h"
+#include "shell/lists.h"
 
 namespace lom {
 
@@ -62,8 +63,9 @@ StartDirs loadsettings(const FileSystem& fs, const std::optional<std::string>& a
 std::string settings_line(const std::string& site_dir) { return site_dir + "\r\n"; }
 
 std::vector<std::string> choose_editor(const FileSystem& fs, const std::string& config_dir,
-                                       const Settings& settings) {
-    if (std::optional<std::string> line = first_line(fs, config_dir + kEditorFileName)) {
+                                       const Settings& settings, const std::string& legacy_dir) {
+    if (std::optional<std::string> line =
+            first_line(fs, config_file(fs, config_dir, kEditorFileName, legacy_dir))) {
         std::string_view trimmed = trim(*line);
         // A line with a directory part naming a file is one program path, blanks and all.
         if (trimmed.find_first_of(kSep == '/' ? "/" : "/\\") != std::string_view::npos &&

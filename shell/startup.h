@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/lists.h"
+
 namespace lom {
 
 class Clock;
@@ -36,11 +38,13 @@ std::string root_of(const std::string& dir);
 /// The one line "Store dir" and "Exit" write: the directory and a CR LF pair.
 std::string settings_line(const std::string& site_dir);
 
-/// The editor's command words: the first line of "lom_editpad.txt" (one program path when it
-/// names an existing file as a whole, blanks and all, else words by shell-like quoting), else
-/// the `editor` setting, $VISUAL, $EDITOR, xdg-open. An empty first line counts as missing.
+/// The editor's command words: the first line of "lom_editpad.txt" (the configuration
+/// directory's, else the legacy directory's, see config_file; one program path when it names
+/// an existing file as a whole, blanks and all, else words by shell-like quoting), else the
+/// `editor` setting, $VISUAL, $EDITOR, xdg-open. An empty first line counts as missing.
 std::vector<std::string> choose_editor(const FileSystem& fs, const std::string& config_dir,
-                                       const Settings& settings);
+                                       const Settings& settings,
+                                       const std::string& legacy_dir = legacy_config_dir());
 
 /// The one start-up check of the editor: the message when its program cannot be found, else "".
 std::string editor_check(const std::vector<std::string>& editor, const std::string& config_dir);
