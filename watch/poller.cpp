@@ -1,11 +1,44 @@
 #include "watch/poller.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "base/paths.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#endif
 
 namespace lom {
+
+#ifdef _WIN32
+
+FileStamp stamp_file(const std::string& path) {
+    FileStamp s;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!::GetFileAttributesExW(wide_from_bytes(path).c_str(), GetFileExInfoStandard, &data)) {
+        const DWORD e = ::GetLastError();
+        s.kind = e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND
+                     ? FileStamp::Kind::kMissing
+                     : FileStamp::Kind::kUnreadable;
+        return s;
+    }
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        s.kind = FileStamp::Kind::kUnreadable;
+        return s;
+    }
+    s.kind = FileStamp::Kind::kPresent;
+    s.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+        data.ftLastWriteTime.dwLowDateTime;
+    s.mtime_ns = static_cast<std::int64_t>(ticks) * 100;
+    return s;
+}
+
+#else
 
 FileStamp stamp_file(const std::string& path) {
     FileStamp s;
@@ -23,8 +56,11 @@ FileStamp stamp_file(const std::string& path) {
     s.kind = FileStamp::Kind::kPresent;
     s.size = static_cast<std::uint64_t>(st.st_size);
     s.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.id = static_cast<std::uint64_t>(st.st_ino);
     return s;
 }
+
+#endif
 
 void Poller::watch(const std::vector<std::string>& files) {
     std::map<std::string, FileStamp> next;
@@ -42,6 +78,20 @@ std::vector<std::string> Poller::poll() {
         if (now != stamp) {
             stamp = now;
             changed.push_back(path);
+        }
+    }
+    return changed;
+}
+
+std::vector<std::string> Poller::poll(const std::vector<std::string>& files) {
+    std::vector<std::string> changed;
+    for (const std::string& f : files) {
+        auto it = stamps_.find(f);
+        if (it == stamps_.end()) continue;
+        FileStamp now = stamp_file(f);
+        if (now != it->second) {
+            it->second = now;
+            changed.push_back(f);
         }
     }
     return changed;

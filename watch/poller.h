@@ -1,5 +1,6 @@
-// The watcher's view of its files: size and time stamp, polled, since change notification
-// sees nothing on network and virtual-machine shares.
+// The watcher's view of its files: size, time stamp and file identity, looked at again when
+// a change notification names the file, or polled where notification sees nothing (network
+// and virtual-machine shares).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,9 @@ struct FileStamp {
     Kind kind = Kind::kMissing;
     std::uint64_t size = 0;
     std::int64_t mtime_ns = 0;
+    /// The file's inode number (0 where the system has none): a file renamed over another
+    /// one is new even when a copy kept its size and time.
+    std::uint64_t id = 0;
 
     bool operator==(const FileStamp&) const = default;
 };
@@ -30,6 +34,10 @@ class Poller {
     void watch(const std::vector<std::string>& files);
     /// Looks at every file again; the files whose stamp changed, in name order.
     std::vector<std::string> poll();
+    /// Looks at these files again (ones not watched are passed over); those whose stamp
+    /// changed, in the order given.
+    std::vector<std::string> poll(const std::vector<std::string>& files);
+    bool watches(const std::string& path) const { return stamps_.count(path) != 0; }
 
     /// The watched files, in name order.
     std::vector<std::string> files() const;
