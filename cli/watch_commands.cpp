@@ -104,6 +104,7 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
         std::cout << time_text(*clock) << " " << (s.status.empty() ? "the build stopped" : s.status)
                   << std::endl;
         status = s.ok() ? 0 : 1;
+        for (std::string& f : s.inputs) f = native_input_path(f, site_dir);
         // A file the build writes (the single document) is no edit of the user's.
         for (const std::string& w : site.written()) {
             s.inputs.erase(std::remove(s.inputs.begin(), s.inputs.end(), site.full_path(w)),

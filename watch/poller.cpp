@@ -15,8 +15,24 @@ namespace lom {
 
 #ifdef _WIN32
 
+std::string native_input_path(const std::string& path, const std::string& site_dir) {
+    std::string out = path;
+    if (out.size() >= 3 && out[0] == '/' && out[2] == ':') {
+        out.erase(0, 1);
+    } else if (site_dir.size() > 2 && site_dir[0] == '\\' && site_dir[1] == '\\' && !out.empty() &&
+               out[0] == '/') {
+        out.insert(0, "/");
+    }
+    for (char& c : out) {
+        if (c == '/') c = '\\';
+    }
+    return out;
+}
+
 FileStamp stamp_file(const std::string& path) {
     FileStamp s;
+    // A query by name holds no handle that could make an editor's rename over the file fail;
+    // so there is no file index to tell a copy of the same size and time.
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!::GetFileAttributesExW(wide_from_bytes(path).c_str(), GetFileExInfoStandard, &data)) {
         const DWORD e = ::GetLastError();
@@ -34,11 +50,15 @@ FileStamp stamp_file(const std::string& path) {
     const std::uint64_t ticks =
         (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
         data.ftLastWriteTime.dwLowDateTime;
-    s.mtime_ns = static_cast<std::int64_t>(ticks) * 100;
+    // Ticks of 100 ns since 1601, made nanoseconds since 1970 as the system clock counts.
+    constexpr std::int64_t kTicksTo1970 = 116444736000000000;
+    s.mtime_ns = (static_cast<std::int64_t>(ticks) - kTicksTo1970) * 100;
     return s;
 }
 
 #else
+
+std::string native_input_path(const std::string& path, const std::string&) { return path; }
 
 FileStamp stamp_file(const std::string& path) {
     FileStamp s;

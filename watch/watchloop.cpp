@@ -200,7 +200,7 @@ std::vector<std::string> WatchLoop::build(const std::vector<std::string>& change
     const Summary s = build_(changed);
 
     std::set<std::string> next(options_.always.begin(), options_.always.end());
-    next.insert(s.inputs.begin(), s.inputs.end());
+    for (const std::string& f : s.inputs) next.insert(native_input_path(f, options_.site_dir));
     for (const std::string& f : before) {
         // A build that stopped early read only part of its inputs; a file that has gone is
         // kept so that its return brings a rebuild.

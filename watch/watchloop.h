@@ -57,7 +57,7 @@ class WatchLoop {
     void stop();
     bool stop_requested() const { return stop_.load(); }
 
-    /// The files watched now.
+    /// The files watched now; from run()'s thread, or once it has returned.
     std::vector<std::string> watched() const { return poller_.files(); }
     /// Those of them that are polled, since no notification covers them.
     std::vector<std::string> polled() const { return polled_; }

@@ -341,10 +341,13 @@ TEST_F(WatchSite, ShareWithoutNotificationIsPolled) {
     };
     start(milliseconds(10), {}, std::move(options));
     ASSERT_TRUE(wait_builds(1));
-    EXPECT_EQ(loop_->polled(), loop_->watched());
     put(dir_ / "inc.htm", "seen by polling");
     ASSERT_TRUE(wait_builds(2));
-    stop();
+    loop_->stop();
+    thread_.join();
+    EXPECT_EQ(loop_->polled(), loop_->watched());
+    EXPECT_EQ(loop_->polled().size(), 3u);
+    loop_.reset();
     EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "seen by polling"));
     EXPECT_EQ(reporter_.messages, std::vector<std::string>{});
 }
@@ -397,11 +400,13 @@ TEST(Poller, SeesAChangeThatKeptTheTimeStamp) {
     };
     const Case cases[] = {
         {"a longer text, its time set back", [](const fs::path& p) { put(p, "a longer text"); }},
+#ifndef _WIN32
         {"copied over with its size",
          [](const fs::path& p) {
              put(p.string() + ".new", "FIRST");
              fs::rename(p.string() + ".new", p);
          }},
+#endif
     };
     for (const Case& c : cases) {
         put(f, "first");
