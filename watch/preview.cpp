@@ -90,7 +90,10 @@ struct PreviewServer::Impl {
     std::size_t streams = 0;
     socket_t listen_socket = INVALID_SOCKET;
 
+    /// A page's stream ("?since=N") says "reload" once a build after number N has run, then
+    /// ends; the shared worker's ("?builds") says each build's number, the current one first.
     void events(const httplib::Request& req, httplib::Response& res) {
+        const bool builds = req.has_param("builds");
         std::uint64_t since = 0;
         if (req.has_param("since")) {
             try {
@@ -107,16 +110,18 @@ struct PreviewServer::Impl {
                 return;
             }
             ++streams;
+            if (builds) since = generation;
         }
         res.set_chunked_content_provider(
             "text/event-stream",
-            [this, since](std::size_t offset, httplib::DataSink& sink) mutable {
-                if (offset == 0) {
-                    const std::string retry = "retry: 1000\n\n";
-                    return sink.write(retry.data(), retry.size());
-                }
+            [this, since, builds](std::size_t offset, httplib::DataSink& sink) mutable {
                 std::string text;
                 bool reload = false;
+                if (offset == 0) {
+                    text = "retry: 1000\n\n";
+                    if (builds) text += "event: build\ndata: " + std::to_string(since) + "\n\n";
+                    return sink.write(text.data(), text.size());
+                }
                 {
                     std::unique_lock<std::mutex> lock(mutex);
                     // A page from an earlier server run reloads as soon as it reconnects.
@@ -129,6 +134,9 @@ struct PreviewServer::Impl {
                     }
                     if (generation == since) {
                         text = ": idle\n\n";
+                    } else if (builds) {
+                        since = generation;
+                        text = "event: build\ndata: " + std::to_string(since) + "\n\n";
                     } else {
                         since = generation;
                         reload = true;

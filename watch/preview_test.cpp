@@ -27,8 +27,12 @@ void put(const fs::path& p, const std::string& bytes) {
 
 /// The reload script as served after build number `generation`.
 std::string script(int generation) {
-    return "<script>new EventSource(\"/_lom/events?since=" + std::to_string(generation) +
-           "\").addEventListener(\"reload\", function () { location.reload(); });</script>\r\n";
+    const std::string n = std::to_string(generation);
+    return "<script>(function () { var since = " + n +
+           "; function reload() { location.reload(); } if (window.SharedWorker) { new "
+           "SharedWorker(\"/_lom/reload.js\").port.onmessage = function (e) { if (e.data !== "
+           "since) reload(); }; } else { new EventSource(\"/_lom/events?since=" +
+           n + "\").addEventListener(\"reload\", reload); } })();</script>\r\n";
 }
 const std::string kScript = script(7);
 
@@ -72,6 +76,7 @@ TEST_F(PreviewSite, AnswersFilesBelowTheDirectoriesOnly) {
         {"/sub/", 200, "text/html", "<p>sub" + kScript},
         {"/my%20page.htm", 200, "text/html", "<p>blank" + kScript},
         {"/_lom/asp/form.asp", 200, "text/plain", "<% x %><body></body>"},
+        {"/_lom/reload.js", 200, "text/javascript", reload_worker()},
         {"/missing.htm", 404, "text/plain", "Not found\n"},
         {"/../secret.txt", 404, "text/plain", "Not found\n"},
         {"/sub/../../secret.txt", 404, "text/plain", "Not found\n"},
@@ -214,14 +219,15 @@ TEST_F(PreviewSite, StopEndsOpenReloadStreams) {
 /// A reload stream as an open page holds it, on a connection of its own.
 class Stream {
   public:
-    Stream(int port, int since) {
+    /// `query` as the page's script or the shared worker sends it: "since=N" or "builds".
+    Stream(int port, const std::string& query) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<std::uint16_t>(port));
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
-        const std::string req = "GET /_lom/events?since=" + std::to_string(since) +
+        const std::string req = "GET /_lom/events?" + query +
                                 " HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n";
         (void)!::write(fd_, req.data(), req.size());
     }
@@ -257,7 +263,8 @@ TEST_F(PreviewSite, PagesComeWhileAHundredStreamsAreOpen) {
     ASSERT_TRUE(server.start(0));
     server.set_dirs(dirs_);
     std::vector<std::unique_ptr<Stream>> streams;
-    for (int i = 0; i < 100; ++i) streams.push_back(std::make_unique<Stream>(server.port(), 0));
+    for (int i = 0; i < 100; ++i)
+        streams.push_back(std::make_unique<Stream>(server.port(), "since=0"));
     for (std::size_t i = 0; i < streams.size(); ++i) {
         ASSERT_TRUE(streams[i]->wait_for("retry: 1000\n\n")) << "stream " << i;
     }
@@ -289,10 +296,10 @@ TEST_F(PreviewSite, StreamPastTheBoundIsToldToComeBackAndPagesStillLoad) {
     PreviewServer server(2);
     ASSERT_TRUE(server.start(0));
     server.set_dirs(dirs_);
-    Stream first(server.port(), 0), second(server.port(), 0);
+    Stream first(server.port(), "since=0"), second(server.port(), "since=0");
     ASSERT_TRUE(first.wait_for("retry: 1000\n\n"));
     ASSERT_TRUE(second.wait_for("retry: 1000\n\n"));
-    Stream third(server.port(), 0);
+    Stream third(server.port(), "since=0");
     EXPECT_TRUE(third.wait_for("\r\n\r\nretry: 5000\n\n"));
     httplib::Client client("127.0.0.1", server.port());
     auto res = client.Get("/index.htm");
@@ -301,6 +308,20 @@ TEST_F(PreviewSite, StreamPastTheBoundIsToldToComeBackAndPagesStillLoad) {
     server.notify_build();
     EXPECT_TRUE(first.wait_for("event: reload\ndata: 1\n\n"));
     EXPECT_TRUE(second.wait_for("event: reload\ndata: 1\n\n"));
+    server.stop();
+}
+
+TEST_F(PreviewSite, WorkerStreamTellsEveryBuildAndStaysOpen) {
+    PreviewServer server;
+    ASSERT_TRUE(server.start(0));
+    server.notify_build();
+    Stream worker(server.port(), "builds");
+    ASSERT_TRUE(worker.wait_for("\r\n\r\n"));
+    EXPECT_TRUE(worker.wait_for("retry: 1000\n\nevent: build\ndata: 1\n\n"));
+    server.notify_build();
+    EXPECT_TRUE(worker.wait_for("event: build\ndata: 2\n\n"));
+    server.notify_build();
+    EXPECT_TRUE(worker.wait_for("event: build\ndata: 3\n\n"));
     server.stop();
 }
 
