@@ -36,8 +36,9 @@ int run_helper(const std::string& name, const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     std::cout.flush();
     ::execv(path.c_str(), argv.data());
+    const std::string why = std::strerror(errno);
     StderrReporter reporter;
-    reporter.message(nullptr, "Cannot start " + path + ": " + std::strerror(errno));
+    reporter.message(nullptr, "Cannot start " + path + ": " + why);
     return 1;
 }
 
