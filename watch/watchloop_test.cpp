@@ -421,5 +421,19 @@ TEST(Poller, SeesAChangeThatKeptTheTimeStamp) {
     fs::remove_all(dir);
 }
 
+#ifdef _WIN32
+TEST(NativeInputPath, SpellsTheBuildsPathsAsWindowsDoes) {
+    struct Case {
+        const char *input, *site, *native;
+    };
+    const Case cases[] = {
+        {"/c:/site/inc/x.htm", "c:\\site\\", "c:\\site\\inc\\x.htm"},
+        {"/Z:/tmp/_html.txt", "Z:\\tmp\\", "Z:\\tmp\\_html.txt"},
+        {"/host/share/site/x.htm", "\\\\host\\share\\site\\", "\\\\host\\share\\site\\x.htm"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(native_input_path(c.input, c.site), c.native) << c.input;
+}
+#endif
+
 }  // namespace
 }  // namespace lom
