@@ -115,13 +115,13 @@ void WatchLoop::report_lost_files() {
     }
 }
 
-void WatchLoop::sync_watches() {
+std::vector<std::string> WatchLoop::sync_watches() {
     polled_.clear();
     dir_files_.clear();
     by_name_.clear();
     if (!notifier_) {
         polled_ = poller_.files();
-        return;
+        return {};
     }
     std::map<std::string, std::vector<std::string>> wanted;
     for (const std::string& f : poller_.files()) {
@@ -134,38 +134,69 @@ void WatchLoop::sync_watches() {
             by_name_[name_key(target)].push_back(f);
         }
     }
+    std::set<std::string> polled, keep;
+    waiting_.clear();
+    for (auto& [dir, files] : wanted) {
+        Notifier::Added added = Notifier::Added::kFailed;
+        std::string error;
+        if (!dir.empty() && notifier_->sees_changes(dir)) added = notifier_->add(dir, &error);
+        // A folder that is not there yet is waited for in the nearest one that is, where its
+        // next part will be made; a part made meanwhile means another try.
+        bool waits = false;
+        for (int round = 0; round < 3 && added == Notifier::Added::kMissing && !waits; ++round) {
+            std::string child = dir.substr(0, dir.size() - 1);
+            for (std::string up = dir_of(child); !up.empty() && up.size() < child.size();
+                 child = up.substr(0, up.size() - 1), up = dir_of(child)) {
+                std::string ignored;
+                const Notifier::Added at = notifier_->sees_changes(up)
+                                               ? notifier_->add(up, &ignored)
+                                               : Notifier::Added::kFailed;
+                if (at == Notifier::Added::kWatched) {
+                    keep.insert(up);
+                    if (stamp_file(child).kind == FileStamp::Kind::kMissing) {
+                        std::vector<std::string>& w = waiting_[name_key(child)];
+                        w.insert(w.end(), files.begin(), files.end());
+                        waits = true;
+                    } else {
+                        added = notifier_->add(dir, &error);
+                    }
+                }
+                if (at != Notifier::Added::kMissing) break;
+            }
+            if (!waits && added == Notifier::Added::kMissing) continue;
+            break;
+        }
+        if (added == Notifier::Added::kWatched) {
+            keep.insert(dir);
+            dir_files_[dir] = files;
+            continue;
+        }
+        if (waits) continue;
+        if (added == Notifier::Added::kFailed && !error.empty() && !said_fallback_) {
+            said_fallback_ = true;
+            reporter_.message(nullptr, "Cannot watch " + shown(dir) + " for changes (" + error +
+                                           "); looking every " +
+                                           std::to_string(options_.interval.count()) +
+                                           " ms instead");
+        }
+        polled.insert(files.begin(), files.end());
+    }
     for (auto it = watched_dirs_.begin(); it != watched_dirs_.end();) {
-        if (wanted.count(*it) != 0) {
+        if (keep.count(*it) != 0) {
             ++it;
             continue;
         }
         notifier_->remove(*it);
         it = watched_dirs_.erase(it);
     }
-    std::set<std::string> polled;
-    for (auto& [dir, files] : wanted) {
-        bool covered = false;
-        if (!dir.empty() && notifier_->sees_changes(dir)) {
-            std::string error;
-            const Notifier::Added added = notifier_->add(dir, &error);
-            covered = added == Notifier::Added::kWatched;
-            if (added == Notifier::Added::kFailed && !said_fallback_) {
-                said_fallback_ = true;
-                reporter_.message(nullptr, "Cannot watch " + shown(dir) + " for changes (" + error +
-                                               "); looking every " +
-                                               std::to_string(options_.interval.count()) +
-                                               " ms instead");
-            }
-        }
-        if (covered) {
-            watched_dirs_.insert(dir);
-            dir_files_[dir] = files;
-        } else {
-            // A directory that is missing now is looked at until it comes back.
-            polled.insert(files.begin(), files.end());
-        }
+    // What changed in a folder before its watch began has to be looked for.
+    std::set<std::string> fresh;
+    for (const auto& [dir, files] : dir_files_) {
+        if (watched_dirs_.count(dir) == 0) fresh.insert(files.begin(), files.end());
     }
+    watched_dirs_.insert(keep.begin(), keep.end());
     polled_.assign(polled.begin(), polled.end());
+    return std::vector<std::string>(fresh.begin(), fresh.end());
 }
 
 std::vector<std::string> WatchLoop::take_events() {
@@ -173,20 +204,29 @@ std::vector<std::string> WatchLoop::take_events() {
     events_ = {};
     if (ev.overflow) return poller_.poll();
     std::set<std::string> look;
+    // A directory gone from under its watch, or one come that was waited for, changes what
+    // is to be watched.
+    bool resync = !ev.dirs.empty();
     for (const std::string& dir : ev.dirs) {
         watched_dirs_.erase(dir);
         const auto it = dir_files_.find(dir);
         if (it != dir_files_.end()) look.insert(it->second.begin(), it->second.end());
     }
     for (const std::string& path : ev.files) {
-        const auto it = by_name_.find(name_key(path));
+        const std::string key = name_key(path);
+        const auto it = by_name_.find(key);
         if (it != by_name_.end()) look.insert(it->second.begin(), it->second.end());
+        const auto waited = waiting_.find(key);
+        if (waited != waiting_.end()) {
+            look.insert(waited->second.begin(), waited->second.end());
+            resync = true;
+        }
     }
-    std::vector<std::string> changed =
-        poller_.poll(std::vector<std::string>(look.begin(), look.end()));
-    // A directory gone from under its watch is polled until the next build sets it up again.
-    if (!ev.dirs.empty()) sync_watches();
-    return changed;
+    if (resync) {
+        const std::vector<std::string> fresh = sync_watches();
+        look.insert(fresh.begin(), fresh.end());
+    }
+    return poller_.poll(std::vector<std::string>(look.begin(), look.end()));
 }
 
 std::vector<std::string> WatchLoop::build(const std::vector<std::string>& changed) {
@@ -209,18 +249,18 @@ std::vector<std::string> WatchLoop::build(const std::vector<std::string>& change
         }
     }
     poller_.watch(std::vector<std::string>(next.begin(), next.end()));
-    sync_watches();
+    const std::vector<std::string> fresh = poller_.poll(sync_watches());
     // A file watched before keeps its stamp from before the build, so the next look sees an
     // edit made meanwhile; a new file has no such stamp, and its time has to tell. That
     // brings at most one more build, even with a clock that disagrees with the file server.
-    std::vector<std::string> late;
+    std::vector<std::string> late = fresh;
     const std::set<std::string> known(before.begin(), before.end());
     for (const std::string& f : poller_.files()) {
         const FileStamp stamp = poller_.stamp(f);
         // Files new to the set count from what they are now, not as lost.
         reported_.emplace(f, stamp.kind);
         if (known.count(f) == 0 && stamp.kind == FileStamp::Kind::kPresent &&
-            stamp.mtime_ns >= started) {
+            stamp.mtime_ns >= started && std::find(fresh.begin(), fresh.end(), f) == fresh.end()) {
             late.push_back(f);
         }
     }

@@ -67,8 +67,8 @@ class WatchLoop {
     /// while the build ran, which call for another build.
     std::vector<std::string> build(const std::vector<std::string>& changed);
     /// Sets up notification for the directories of the watched files; the files of those it
-    /// does not cover are polled.
-    void sync_watches();
+    /// does not cover are polled. The files of the directories it covers from now on.
+    std::vector<std::string> sync_watches();
     /// Waits up to `timeout` (negative: until something happens); false on a stop.
     bool wait(std::chrono::milliseconds timeout);
     /// The watched files that the last wait's events name and whose stamp has changed.
@@ -84,8 +84,9 @@ class WatchLoop {
     std::unique_ptr<Notifier> notifier_;
     Notifier::Events events_;
     std::set<std::string> watched_dirs_;
-    /// Watched directory: its files. A path as an event spells it: the watched files.
-    std::map<std::string, std::vector<std::string>> dir_files_, by_name_;
+    /// Watched directory: its files. A path as an event spells it: the watched files. The
+    /// first missing part of a folder that is not there: the files watched in it.
+    std::map<std::string, std::vector<std::string>> dir_files_, by_name_, waiting_;
     std::vector<std::string> polled_;
     bool said_fallback_ = false;
     std::map<std::string, FileStamp::Kind> reported_;

@@ -77,7 +77,8 @@ class WatchSite : public ::testing::Test {
         if (options.interval == WatchOptions{}.interval) options.interval = std::chrono::hours(1);
         options.settle = settle;
         options.site_dir = rfs_.current_dir();
-        options.always = {options.site_dir + "_html.txt", options.site_dir + "_template.txt"};
+        options.always.push_back(options.site_dir + "_html.txt");
+        options.always.push_back(options.site_dir + "_template.txt");
         loop_ = std::make_unique<WatchLoop>(
             std::move(options), reporter_,
             [this, after_build](const std::vector<std::string>& changed) {
@@ -286,6 +287,20 @@ TEST_F(WatchSite, EveryWayOfSavingGivesOneBuild) {
     }
 }
 
+TEST_F(WatchSite, FileInAFolderMadeLaterIsSeenAtOnce) {
+    // Polled only once an hour: the nearest folder there is has to tell.
+    WatchOptions options;
+    const fs::path later = dir_ / "config" / "lom" / "settings.ini";
+    options.always.push_back(later.string());
+    start(milliseconds(10), {}, std::move(options));
+    ASSERT_TRUE(wait_builds(1));
+    fs::create_directories(later.parent_path());
+    put(later, "media.mox = http://media.example/\n");
+    ASSERT_TRUE(wait_builds(2));
+    stop();
+    EXPECT_EQ(changed_[1], std::vector<std::string>{later.string()});
+}
+
 #ifndef _WIN32
 TEST_F(WatchSite, EditOfALinkedFileIsSeenWhereTheLinkLeads) {
     fs::create_directories(dir_ / "shared");
@@ -308,7 +323,7 @@ class MuteNotifier : public Notifier {
     MuteNotifier(bool sees, Added added) : sees_(sees), added_(added) {}
     bool sees_changes(const std::string&) const override { return sees_; }
     Added add(const std::string&, std::string* error) override {
-        if (added_ == Added::kFailed) *error = "no more watches";
+        if (added_ == Added::kFailed && error != nullptr) *error = "no more watches";
         return added_;
     }
     void remove(const std::string&) override {}
