@@ -202,7 +202,13 @@ std::vector<std::string> WatchLoop::sync_watches() {
 std::vector<std::string> WatchLoop::take_events() {
     Notifier::Events ev = std::move(events_);
     events_ = {};
-    if (ev.overflow) return poller_.poll();
+    if (ev.overflow) {
+        // The lost events may have told of a folder's end: every watch is set up anew.
+        for (const std::string& dir : watched_dirs_) notifier_->remove(dir);
+        watched_dirs_.clear();
+        sync_watches();
+        return poller_.poll();
+    }
     std::set<std::string> look;
     // A directory gone from under its watch, or one come that was waited for, changes what
     // is to be watched.
@@ -249,6 +255,7 @@ std::vector<std::string> WatchLoop::build(const std::vector<std::string>& change
         }
     }
     poller_.watch(std::vector<std::string>(next.begin(), next.end()));
+    // What changed in a folder before its watch began calls for another build too.
     const std::vector<std::string> fresh = poller_.poll(sync_watches());
     // A file watched before keeps its stamp from before the build, so the next look sees an
     // edit made meanwhile; a new file has no such stamp, and its time has to tell. That

@@ -330,13 +330,22 @@ class MuteNotifier : public Notifier {
     Events wait(milliseconds timeout) override {
         std::unique_lock<std::mutex> lock(mutex_);
         woken_.wait_for(lock, timeout.count() < 0 ? std::chrono::hours(1) : timeout,
-                        [this] { return woke_; });
+                        [this] { return woke_ || lost_; });
         woke_ = false;
-        return {};
+        Events ev;
+        ev.overflow = lost_;
+        lost_ = false;
+        return ev;
     }
     void wake() override {
         std::lock_guard<std::mutex> lock(mutex_);
         woke_ = true;
+        woken_.notify_all();
+    }
+    /// As when the system's queue of events ran over.
+    void lose_events() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lost_ = true;
         woken_.notify_all();
     }
 
@@ -346,7 +355,26 @@ class MuteNotifier : public Notifier {
     std::mutex mutex_;
     std::condition_variable woken_;
     bool woke_ = false;
+    bool lost_ = false;
 };
+
+TEST_F(WatchSite, LostEventsMakeItLookAtEveryFile) {
+    MuteNotifier* notifier = nullptr;
+    WatchOptions options;
+    options.notifier = [&notifier](std::string*) {
+        auto n = std::make_unique<MuteNotifier>(true, Notifier::Added::kWatched);
+        notifier = n.get();
+        return n;
+    };
+    start(milliseconds(10), {}, std::move(options));
+    ASSERT_TRUE(wait_builds(1));
+    put(dir_ / "inc.htm", "seen after the loss");
+    notifier->lose_events();
+    ASSERT_TRUE(wait_builds(2));
+    stop();
+    EXPECT_EQ(changed_[1], std::vector<std::string>{(dir_ / "inc.htm").string()});
+    EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "seen after the loss"));
+}
 
 TEST_F(WatchSite, ShareWithoutNotificationIsPolled) {
     WatchOptions options;
