@@ -1,10 +1,12 @@
 // The idle cost of `lom watch` on a site of 999 pages with 50 include files.
 //
-//   watch_bench                 Google Benchmark: one look at every input of the build
-//   watch_bench --idle SECONDS  the watch loop at its default interval, idle for SECONDS;
-//                               prints the CPU it used as a share of one CPU
+//   watch_bench                        Google Benchmark: one look at every input of the build
+//   watch_bench --idle SECONDS [--poll]  the watch loop with its defaults (change
+//                                      notification; --poll: a look at every input each
+//                                      500 ms), idle for SECONDS; prints the CPU it used as a
+//                                      share of one CPU
 //
-// The goal is an idle loop under 1% of one CPU.
+// The goal is an idle loop under 0.1% of one CPU.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -113,9 +115,10 @@ double cpu_seconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-int idle(double seconds) {
+int idle(double seconds, bool poll) {
     Site& s = site();
     lom::WatchOptions options;
+    options.poll = poll;
     options.always = s.always;
     options.site_dir = s.rfs.current_dir();
     QuietReporter loop_reporter;
@@ -142,18 +145,20 @@ int idle(double seconds) {
     const double cpu = cpu_seconds() - cpu_start;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-    std::printf(
-        "idle watch of %d pages, %zu inputs, every %lld ms: %.4f s CPU in %.1f s, "
-        "%.3f%% of one CPU\n",
-        kPages, inputs, static_cast<long long>(options.interval.count()), cpu, wall,
-        100.0 * cpu / wall);
+    const std::string how = poll
+                                ? "polled every " + std::to_string(options.interval.count()) + " ms"
+                                : "notified (" + std::to_string(loop.polled().size()) + " polled)";
+    std::printf("idle watch of %d pages, %zu inputs, %s: %.4f s CPU in %.1f s, %.3f%% of one CPU\n",
+                kPages, inputs, how.c_str(), cpu, wall, 100.0 * cpu / wall);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], "--idle") == 0) return idle(std::atof(argv[2]));
+    if (argc >= 3 && std::strcmp(argv[1], "--idle") == 0) {
+        return idle(std::atof(argv[2]), argc >= 4 && std::strcmp(argv[3], "--poll") == 0);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

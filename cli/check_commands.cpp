@@ -5,14 +5,19 @@
 #include <csignal>
 #include <iostream>
 
-#include "check/linkcheck.h"
 #include "cli/common.h"
+#ifdef LOM_LINKCHECK
+#include "check/linkcheck.h"
 #include "watch/sitesession.h"
+#else
+#include "cli/helper.h"
+#endif
 
 namespace lom::cli {
 
 namespace {
 
+#ifdef LOM_LINKCHECK
 std::atomic<Reporter*> g_check_target{nullptr};
 
 extern "C" void on_check_interrupt(int) {
@@ -59,6 +64,13 @@ int run_check(const std::string& dir) {
     }
     return s.ok() && reporter.messages() == 0 ? 0 : 1;
 }
+#else
+int run_check(const std::string& dir) {
+    std::vector<std::string> args = {"check"};
+    if (!dir.empty()) args.insert(args.end(), {"--", dir});
+    return run_helper("lom-check", args);
+}
+#endif
 
 }  // namespace
 

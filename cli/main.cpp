@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     lom::cli::register_dirtools_commands(app, ctx);
 #ifdef LOM_WATCH
     lom::cli::register_watch_commands(app, ctx);
+#endif
+#ifdef LOM_CHECK
     lom::cli::register_check_commands(app, ctx);
 #endif
     lom::cli::register_new_command(app, ctx);

@@ -7,9 +7,13 @@
 #include <iostream>
 
 #include "cli/common.h"
-#include "watch/preview.h"
 #include "watch/sitesession.h"
 #include "watch/watchloop.h"
+#ifdef LOM_PREVIEW
+#include "watch/preview.h"
+#elif !defined(_WIN32)
+#include "cli/helper.h"
+#endif
 
 namespace lom::cli {
 
@@ -18,7 +22,8 @@ namespace {
 struct WatchArgs {
     std::string dir;
     int interval = 500;
-    int settle = -1;
+    int settle = 10;
+    bool poll = false;
     int port = 8080;
 };
 
@@ -42,17 +47,19 @@ std::string time_text(const Clock& clock) {
     return two(d.hour) + ":" + two(d.minute) + ":" + two(d.second);
 }
 
+#ifdef LOM_PREVIEW
 /// A directory of the summary as a full path; relative ones lie below the site directory.
 std::string full_dir(const std::string& dir, const std::string& site) {
     if (dir.empty()) return site;
     return dir[0] == '/' ? dir : site + dir;
 }
+#endif
 
 std::string shown(const std::string& path, const std::string& site) {
     return path.compare(0, site.size(), site) == 0 ? path.substr(site.size()) : path;
 }
 
-int run_watch(const WatchArgs& args, bool serve) {
+int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
     StderrReporter reporter;
     const std::unique_ptr<Clock> clock = program_clock();
     SiteSession site(reporter, *clock);
@@ -60,6 +67,7 @@ int run_watch(const WatchArgs& args, bool serve) {
     const std::string site_dir = site.session().site_dir();
     const std::string settings_file = site.session().config_dir() + "settings.ini";
 
+#ifdef LOM_PREVIEW
     std::unique_ptr<PreviewServer> server;
     if (serve) {
         server = std::make_unique<PreviewServer>();
@@ -71,10 +79,12 @@ int run_watch(const WatchArgs& args, bool serve) {
         std::signal(SIGPIPE, SIG_IGN);
         std::cout << "Serving http://127.0.0.1:" << server->port() << "/" << std::endl;
     }
+#endif
 
     WatchOptions options;
     options.interval = std::chrono::milliseconds(args.interval);
-    options.settle = std::chrono::milliseconds(args.settle < 0 ? args.interval : args.settle);
+    options.settle = std::chrono::milliseconds(args.settle);
+    options.poll = args.poll;
     options.site_dir = site_dir;
     options.always = {site_dir + "_html.txt", site_dir + "_template.txt", settings_file,
                       site.session().config_dir() + "quiz.txt"};
@@ -94,11 +104,13 @@ int run_watch(const WatchArgs& args, bool serve) {
         std::cout << time_text(*clock) << " " << (s.status.empty() ? "the build stopped" : s.status)
                   << std::endl;
         status = s.ok() ? 0 : 1;
+        for (std::string& f : s.inputs) f = native_input_path(f, site_dir);
         // A file the build writes (the single document) is no edit of the user's.
         for (const std::string& w : site.written()) {
             s.inputs.erase(std::remove(s.inputs.begin(), s.inputs.end(), site.full_path(w)),
                            s.inputs.end());
         }
+#ifdef LOM_PREVIEW
         if (server) {
             if (!s.stopped) {
                 server->set_dirs({full_dir(s.primary_dir, site_dir),
@@ -106,6 +118,7 @@ int run_watch(const WatchArgs& args, bool serve) {
             }
             if (s.pages_written > 0) server->notify_build();
         }
+#endif
         return s;
     });
     g_loop.store(&loop);
@@ -117,19 +130,25 @@ int run_watch(const WatchArgs& args, bool serve) {
     g_build.store(nullptr);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
+#ifdef LOM_PREVIEW
     if (server) server->stop();
+#endif
     std::cout << time_text(*clock) << " watch ended" << std::endl;
     return status;
 }
 
 void add_watch_options(CLI::App* sub, WatchArgs& args) {
     sub->add_option("--interval", args.interval,
-                    "Milliseconds between two looks at the inputs (default 500)")
+                    "Milliseconds between two looks at inputs that change notification does not "
+                    "cover (network and virtual-machine shares, or all with --poll; default 500)")
         ->check(CLI::Range(1, 3600000));
     sub->add_option("--settle", args.settle,
                     "Milliseconds without a further change before the rebuild starts, so that "
-                    "an editor's save of several writes gives one build (default: the interval)")
+                    "an editor's save of several writes gives one build (default 10)")
         ->check(CLI::Range(0, 3600000));
+    sub->add_flag("--poll", args.poll,
+                  "Look at every input each interval instead of using the system's change "
+                  "notification");
     sub->add_option("DIR", args.dir, "Site directory (default: the current directory)");
 }
 
@@ -139,16 +158,19 @@ void register_watch_commands(CLI::App& app, Context& ctx) {
     auto wopt = std::make_shared<WatchArgs>();
     CLI::App* watch = app.add_subcommand(
         "watch",
-        "Builds the site as \"lom build\" does, then looks at the size and time stamp of every "
-        "file the build read (page list, template, include and !++ files, settings.ini and "
-        "quiz.txt of the configuration directory) and rebuilds when one has changed and the "
-        "change has settled. Polling works on network and virtual-machine shares too. Each "
-        "build's messages go to standard error, its status line with the time to standard "
-        "output; a file that disappears or cannot be read is reported once. Runs until Ctrl-C, "
-        "which lets the page being written finish; the exit status is the last build's.");
+        "Builds the site as \"lom build\" does, then watches every file the build read (page "
+        "list, template, include and !++ files, settings.ini and quiz.txt of the configuration "
+        "directory) and rebuilds when one has changed and the change has settled. It learns of "
+        "changes from the system (inotify, ReadDirectoryChangesW) and compares each file's "
+        "size and time stamp; on network and virtual-machine shares, where the system sees no "
+        "change made elsewhere, it polls instead. Each build's messages go to standard error, "
+        "its status line with the time to standard output; a file that disappears or cannot "
+        "be read is reported once. Runs until Ctrl-C, which lets the page being written "
+        "finish; the exit status is the last build's.");
     add_watch_options(watch, *wopt);
     watch->callback([wopt, &ctx] { ctx.exit_code = run_watch(*wopt, false); });
 
+#ifndef _WIN32
     auto sopt = std::make_shared<WatchArgs>();
     CLI::App* serve = app.add_subcommand(
         "serve",
@@ -160,7 +182,23 @@ void register_watch_commands(CLI::App& app, Context& ctx) {
     serve->add_option("--port", sopt->port, "Port on 127.0.0.1 (default 8080; 0 picks a free one)")
         ->check(CLI::Range(0, 65535));
     add_watch_options(serve, *sopt);
+#ifdef LOM_PREVIEW
     serve->callback([sopt, &ctx] { ctx.exit_code = run_watch(*sopt, true); });
+#else
+    serve->callback([sopt, &ctx] {
+        std::vector<std::string> args = {"serve",
+                                         "--port",
+                                         std::to_string(sopt->port),
+                                         "--interval",
+                                         std::to_string(sopt->interval),
+                                         "--settle",
+                                         std::to_string(sopt->settle)};
+        if (sopt->poll) args.push_back("--poll");
+        if (!sopt->dir.empty()) args.insert(args.end(), {"--", sopt->dir});
+        ctx.exit_code = run_helper("lom-serve", args);
+    });
+#endif
+#endif
 }
 
 }  // namespace lom::cli

@@ -156,8 +156,7 @@ TEST_F(Commands, ServeShowsPagesRefusesWhatLiesOutsideAndReloadsAfterABuild) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("first"), std::string::npos) << page->body;
-    EXPECT_NE(page->body.find("<script>new EventSource(\"/_lom/events?since=1\")"),
-              std::string::npos)
+    EXPECT_NE(page->body.find("<script>(function () { var since = 1;"), std::string::npos)
         << page->body;
     for (const char* outside : {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt"}) {
         auto res = client.Get(outside);

@@ -2,6 +2,7 @@
 // reload themselves after each build.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -11,7 +12,11 @@ namespace lom {
 
 class PreviewServer {
   public:
-    PreviewServer();
+    /// Reload streams open at once: one a page open in the browser. A stream past them is
+    /// told to come back in a few seconds, and pages are still answered.
+    static constexpr std::size_t kMaxStreams = 256;
+
+    explicit PreviewServer(std::size_t max_streams = kMaxStreams);
     /// Stops the server when it runs.
     ~PreviewServer();
     PreviewServer(const PreviewServer&) = delete;

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <thread>
+#include <vector>
 
 namespace lom {
 namespace {
@@ -23,8 +27,12 @@ void put(const fs::path& p, const std::string& bytes) {
 
 /// The reload script as served after build number `generation`.
 std::string script(int generation) {
-    return "<script>new EventSource(\"/_lom/events?since=" + std::to_string(generation) +
-           "\").addEventListener(\"reload\", function () { location.reload(); });</script>\r\n";
+    const std::string n = std::to_string(generation);
+    return "<script>(function () { var since = " + n +
+           "; function reload() { location.reload(); } if (window.SharedWorker) { new "
+           "SharedWorker(\"/_lom/reload.js\").port.onmessage = function (e) { if (e.data !== "
+           "since) reload(); }; } else { new EventSource(\"/_lom/events?since=" +
+           n + "\").addEventListener(\"reload\", reload); } })();</script>\r\n";
 }
 const std::string kScript = script(7);
 
@@ -68,6 +76,7 @@ TEST_F(PreviewSite, AnswersFilesBelowTheDirectoriesOnly) {
         {"/sub/", 200, "text/html", "<p>sub" + kScript},
         {"/my%20page.htm", 200, "text/html", "<p>blank" + kScript},
         {"/_lom/asp/form.asp", 200, "text/plain", "<% x %><body></body>"},
+        {"/_lom/reload.js", 200, "text/javascript", reload_worker()},
         {"/missing.htm", 404, "text/plain", "Not found\n"},
         {"/../secret.txt", 404, "text/plain", "Not found\n"},
         {"/sub/../../secret.txt", 404, "text/plain", "Not found\n"},
@@ -151,6 +160,14 @@ TEST_F(PreviewSite, ServesOnTheLoopbackAndRefusesWhatLeadsOut) {
     server.stop();
 }
 
+TEST_F(PreviewSite, SecondServerOnTheSamePortIsRefused) {
+    PreviewServer first;
+    ASSERT_TRUE(first.start(0));
+    PreviewServer second;
+    EXPECT_FALSE(second.start(first.port()));
+    first.stop();
+}
+
 TEST_F(PreviewSite, BuildSendsTheReloadEvent) {
     PreviewServer server;
     ASSERT_TRUE(server.start(0));
@@ -197,6 +214,115 @@ TEST_F(PreviewSite, StopEndsOpenReloadStreams) {
     connected.get_future().wait();
     server.stop();
     reader.join();
+}
+
+/// A reload stream as an open page holds it, on a connection of its own.
+class Stream {
+  public:
+    /// `query` as the page's script or the shared worker sends it: "since=N" or "builds".
+    Stream(int port, const std::string& query) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
+        const std::string req = "GET /_lom/events?" + query +
+                                " HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n";
+        (void)!::write(fd_, req.data(), req.size());
+    }
+    ~Stream() { ::close(fd_); }
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+
+    /// True once `text` has come; false when it does not come within a few seconds.
+    bool wait_for(const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (got_.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            pollfd p{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+                return false;
+            }
+            char buf[512];
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0) return false;
+            got_.append(buf, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
+
+  private:
+    int fd_ = -1;
+    std::string got_;
+};
+
+TEST_F(PreviewSite, PagesComeWhileAHundredStreamsAreOpen) {
+    PreviewServer server;
+    ASSERT_TRUE(server.start(0));
+    server.set_dirs(dirs_);
+    std::vector<std::unique_ptr<Stream>> streams;
+    for (int i = 0; i < 100; ++i)
+        streams.push_back(std::make_unique<Stream>(server.port(), "since=0"));
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        ASSERT_TRUE(streams[i]->wait_for("retry: 1000\n\n")) << "stream " << i;
+    }
+    const std::string home = "<html><body>home" + script(0) + "</body></html>";
+
+    // 50 clients at once, 40 pages each, over their own kept-alive connections.
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 50; ++c) {
+        clients.emplace_back([&] {
+            httplib::Client client("127.0.0.1", server.port());
+            for (int r = 0; r < 40; ++r) {
+                auto res = client.Get("/index.htm");
+                if (res && res->status == 200 && res->body == home) ++answered;
+            }
+        });
+    }
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(answered.load(), 2000);
+
+    server.notify_build();
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        EXPECT_TRUE(streams[i]->wait_for("event: reload\ndata: 1\n\n")) << "stream " << i;
+    }
+    server.stop();
+}
+
+TEST_F(PreviewSite, StreamPastTheBoundIsToldToComeBackAndPagesStillLoad) {
+    PreviewServer server(2);
+    ASSERT_TRUE(server.start(0));
+    server.set_dirs(dirs_);
+    Stream first(server.port(), "since=0"), second(server.port(), "since=0");
+    ASSERT_TRUE(first.wait_for("retry: 1000\n\n"));
+    ASSERT_TRUE(second.wait_for("retry: 1000\n\n"));
+    Stream third(server.port(), "since=0");
+    EXPECT_TRUE(third.wait_for("\r\n\r\nretry: 5000\n\n"));
+    httplib::Client client("127.0.0.1", server.port());
+    auto res = client.Get("/index.htm");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    server.notify_build();
+    EXPECT_TRUE(first.wait_for("event: reload\ndata: 1\n\n"));
+    EXPECT_TRUE(second.wait_for("event: reload\ndata: 1\n\n"));
+    server.stop();
+}
+
+TEST_F(PreviewSite, WorkerStreamTellsEveryBuildAndStaysOpen) {
+    PreviewServer server;
+    ASSERT_TRUE(server.start(0));
+    server.notify_build();
+    Stream worker(server.port(), "builds");
+    ASSERT_TRUE(worker.wait_for("\r\n\r\n"));
+    EXPECT_TRUE(worker.wait_for("retry: 1000\n\nevent: build\ndata: 1\n\n"));
+    server.notify_build();
+    EXPECT_TRUE(worker.wait_for("event: build\ndata: 2\n\n"));
+    server.notify_build();
+    EXPECT_TRUE(worker.wait_for("event: build\ndata: 3\n\n"));
+    server.stop();
 }
 
 }  // namespace

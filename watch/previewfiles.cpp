@@ -147,6 +147,21 @@ PreviewReply not_found() { return {}; }
 
 }  // namespace
 
+std::string reload_worker() {
+    return "var ports = [], generation = null;\n"
+           "new EventSource(\"" +
+           std::string(kEventsPath) +
+           "?builds\").addEventListener(\"build\", function (e) {\n"
+           "  generation = Number(e.data);\n"
+           "  ports.forEach(function (port) { port.postMessage(generation); });\n"
+           "});\n"
+           "onconnect = function (e) {\n"
+           "  var port = e.ports[0];\n"
+           "  ports.push(port);\n"
+           "  if (generation !== null) port.postMessage(generation);\n"
+           "};\n";
+}
+
 std::string_view content_type_of(std::string_view name) {
     static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
         {".htm", "text/html"},       {".html", "text/html"},
@@ -167,10 +182,19 @@ std::string_view content_type_of(std::string_view name) {
 }
 
 std::string inject_reload(std::string html, std::uint64_t generation) {
+    // The pages of a browser share one reload stream through a worker: a browser opens at
+    // most six connections to one server, and a stream for each page would leave the seventh
+    // page waiting. Without shared workers each page has a stream of its own.
+    const std::string since = std::to_string(generation);
     const std::string script =
-        "<script>new EventSource(\"" + std::string(kEventsPath) +
-        "?since=" + std::to_string(generation) +
-        "\").addEventListener(\"reload\", function () { location.reload(); });</script>\r\n";
+        "<script>(function () { var since = " + since +
+        "; function reload() { location.reload(); } if (window.SharedWorker) { new "
+        "SharedWorker(\"" +
+        std::string(kWorkerPath) +
+        "\").port.onmessage = function (e) { if (e.data !== since) reload(); }; } else { new "
+        "EventSource(\"" +
+        std::string(kEventsPath) + "?since=" + since +
+        "\").addEventListener(\"reload\", reload); } })();</script>\r\n";
     // The last "</body" in any case of letters; a page without one gets the script at its end.
     for (std::size_t i = html.size(); i >= 6; --i) {
         const std::size_t at = i - 6;
@@ -194,6 +218,12 @@ PreviewReply preview_answer(const PreviewDirs& dirs, std::string_view target,
         root = dirs.asp;
         rest = path.substr(kAspPrefix.size() - 1);
         as_text = true;
+    } else if (path == kWorkerPath) {
+        PreviewReply r;
+        r.status = 200;
+        r.content_type = "text/javascript";
+        r.body = reload_worker();
+        return r;
     } else if (path.compare(0, kPreviewPrefix.size(), kPreviewPrefix) == 0) {
         return not_found();
     }

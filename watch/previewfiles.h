@@ -20,6 +20,7 @@ struct PreviewDirs {
 inline constexpr std::string_view kPreviewPrefix = "/_lom/";
 inline constexpr std::string_view kAspPrefix = "/_lom/asp/";
 inline constexpr std::string_view kEventsPath = "/_lom/events";
+inline constexpr std::string_view kWorkerPath = "/_lom/reload.js";
 
 struct PreviewReply {
     int status = 404;
@@ -35,6 +36,10 @@ struct PreviewReply {
 /// `generation` is the number of the last build, which the reload script starts from.
 PreviewReply preview_answer(const PreviewDirs& dirs, std::string_view target,
                             std::uint64_t generation);
+
+/// The script of the worker that the pages of a browser share: it holds the one stream of
+/// "?builds" and tells each page every build's number.
+std::string reload_worker();
 
 /// The page with the reload script put before its last "</body>" (at its end without one).
 std::string inject_reload(std::string html, std::uint64_t generation);

@@ -1,12 +1,19 @@
 #include "watch/watchloop.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 
 namespace lom {
 namespace {
@@ -62,15 +69,19 @@ class WatchSite : public ::testing::Test {
         fs::remove_all(dir_);
     }
 
-    /// Starts the loop; `after_build` runs in the loop's thread after build number n.
-    void start(milliseconds settle, std::function<void(int)> after_build = {}) {
-        WatchOptions options;
-        options.interval = milliseconds(10);
+    /// Starts the loop; `after_build` runs in the loop's thread after build number n. Files
+    /// are polled only once an hour unless `options` say otherwise, so that notification
+    /// has to see every change.
+    void start(milliseconds settle, std::function<void(int)> after_build = {},
+               WatchOptions options = {}) {
+        if (options.interval == WatchOptions{}.interval) options.interval = std::chrono::hours(1);
         options.settle = settle;
         options.site_dir = rfs_.current_dir();
-        options.always = {options.site_dir + "_html.txt", options.site_dir + "_template.txt"};
+        options.always.push_back(options.site_dir + "_html.txt");
+        options.always.push_back(options.site_dir + "_template.txt");
         loop_ = std::make_unique<WatchLoop>(
-            options, reporter_, [this, after_build](const std::vector<std::string>& changed) {
+            std::move(options), reporter_,
+            [this, after_build](const std::vector<std::string>& changed) {
                 Summary s = session_->build();
                 int n = 0;
                 {
@@ -84,12 +95,24 @@ class WatchSite : public ::testing::Test {
             });
         thread_ = std::thread([this] { loop_->run(); });
     }
+    void start_polling(milliseconds interval) {
+        WatchOptions options;
+        options.poll = true;
+        options.interval = interval;
+        start(milliseconds(10), {}, std::move(options));
+    }
 
     void stop() {
         if (!loop_) return;
         loop_->stop();
         thread_.join();
         loop_.reset();
+    }
+    /// Forgets what the last loop did, for the next row of a table.
+    void reset() {
+        builds_ = 0;
+        changed_.clear();
+        reporter_.messages.clear();
     }
 
     /// Waits until `n` builds have run; false after a generous time.
@@ -142,20 +165,29 @@ TEST_F(WatchSite, TwoQuickSavesGiveOneBuild) {
 }
 
 TEST_F(WatchSite, DeletedTemplateIsReportedOnceAndItsReturnRebuilds) {
-    start(milliseconds(20));
-    ASSERT_TRUE(wait_builds(1));
-    fs::remove(dir_ / "_template.txt");
-    ASSERT_TRUE(wait_builds(2));
-    // Many polls see the file missing; none of them reports it again or builds again.
-    std::this_thread::sleep_for(milliseconds(250));
-    EXPECT_EQ(builds(), 2);
-    put(dir_ / "_template.txt", "new top\r\n<!--BODY HERE-->\r\nbottom\r\n");
-    ASSERT_TRUE(wait_builds(3));
-    stop();
-    EXPECT_EQ(reporter_.messages,
-              (std::vector<std::string>{"_template.txt has disappeared",
-                                        "OOPS! Missing _html.txt, _template.txt"}));
-    EXPECT_EQ(slurp(dir_ / "index.htm"), page("new top", "first"));
+    for (const bool polling : {false, true}) {
+        SCOPED_TRACE(polling ? "polling" : "notification");
+        if (polling) {
+            start_polling(milliseconds(10));
+        } else {
+            start(milliseconds(20));
+        }
+        ASSERT_TRUE(wait_builds(1));
+        fs::remove(dir_ / "_template.txt");
+        ASSERT_TRUE(wait_builds(2));
+        // Many looks see the file missing; none of them reports it again or builds again.
+        std::this_thread::sleep_for(milliseconds(250));
+        EXPECT_EQ(builds(), 2);
+        put(dir_ / "_template.txt", "new top\r\n<!--BODY HERE-->\r\nbottom\r\n");
+        ASSERT_TRUE(wait_builds(3));
+        stop();
+        EXPECT_EQ(reporter_.messages,
+                  (std::vector<std::string>{"_template.txt has disappeared",
+                                            "OOPS! Missing _html.txt, _template.txt"}));
+        EXPECT_EQ(slurp(dir_ / "index.htm"), page("new top", "first"));
+        reset();
+        put(dir_ / "_template.txt", "top\r\n<!--BODY HERE-->\r\nbottom\r\n");
+    }
 }
 
 TEST_F(WatchSite, ChangeMadeWhileBuildingBringsAnotherBuild) {
@@ -192,6 +224,259 @@ TEST_F(WatchSite, StopEndsTheSleepAtOnce) {
     t.join();
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
 }
+
+/// The ways editors save a file, each starting from inc.htm holding "first".
+struct Save {
+    const char* how;
+    void (*save)(const fs::path& file);
+    const char* text;
+};
+const Save kSaves[] = {
+    {"written in place",
+     [](const fs::path& f) {
+         std::FILE* out = std::fopen(f.string().c_str(), "r+b");
+         ASSERT_NE(out, nullptr);
+         std::fputs("FIRST", out);
+         std::fclose(out);
+     },
+     "FIRST"},
+    {"truncated and written", [](const fs::path& f) { put(f, "truncated and written"); },
+     "truncated and written"},
+    {"a temporary renamed over it",
+     [](const fs::path& f) {
+         put(f.string() + ".tmp", "renamed over");
+         fs::rename(f.string() + ".tmp", f);
+     },
+     "renamed over"},
+    {"deleted and created again",
+     [](const fs::path& f) {
+         fs::remove(f);
+         put(f, "created again");
+     },
+     "created again"},
+    {"moved to a backup, written anew, backup removed",
+     [](const fs::path& f) {
+         fs::rename(f, f.string() + "~");
+         put(f, "written anew");
+         fs::remove(f.string() + "~");
+     },
+     "written anew"},
+};
+
+TEST_F(WatchSite, EveryWayOfSavingGivesOneBuild) {
+    for (const bool polling : {false, true}) {
+        for (const Save& save : kSaves) {
+            SCOPED_TRACE(std::string(save.how) + (polling ? ", polling" : ", notification"));
+            if (polling) {
+                start_polling(milliseconds(10));
+            } else {
+                start(milliseconds(10));
+            }
+            ASSERT_TRUE(wait_builds(1));
+            save.save(dir_ / "inc.htm");
+            ASSERT_TRUE(wait_builds(2));
+            std::this_thread::sleep_for(milliseconds(150));
+            stop();
+            EXPECT_EQ(builds_, 2);
+            EXPECT_EQ(changed_[1], std::vector<std::string>{(dir_ / "inc.htm").string()});
+            EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", save.text));
+            EXPECT_EQ(reporter_.messages, std::vector<std::string>{});
+            reset();
+            put(dir_ / "inc.htm", "first");
+        }
+    }
+}
+
+TEST_F(WatchSite, FileInAFolderMadeLaterIsSeenAtOnce) {
+    // Polled only once an hour: the nearest folder there is has to tell.
+    WatchOptions options;
+    const fs::path later = dir_ / "config" / "lom" / "settings.ini";
+    options.always.push_back(later.string());
+    start(milliseconds(10), {}, std::move(options));
+    ASSERT_TRUE(wait_builds(1));
+    fs::create_directories(later.parent_path());
+    put(later, "media.mox = http://media.example/\n");
+    ASSERT_TRUE(wait_builds(2));
+    stop();
+    EXPECT_EQ(changed_[1], std::vector<std::string>{later.string()});
+}
+
+#ifndef _WIN32
+TEST_F(WatchSite, EditOfALinkedFileIsSeenWhereTheLinkLeads) {
+    fs::create_directories(dir_ / "shared");
+    put(dir_ / "shared/menu.htm", "shared menu");
+    fs::remove(dir_ / "inc.htm");
+    fs::create_symlink(dir_ / "shared/menu.htm", dir_ / "inc.htm");
+    start(milliseconds(10));
+    ASSERT_TRUE(wait_builds(1));
+    put(dir_ / "shared/menu.htm", "edited menu");
+    ASSERT_TRUE(wait_builds(2));
+    stop();
+    EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "edited menu"));
+}
+#endif
+
+/// A notifier as a network share has one: it sets up its watches and never says a word,
+/// or it cannot set one up at all.
+class MuteNotifier : public Notifier {
+  public:
+    MuteNotifier(bool sees, Added added) : sees_(sees), added_(added) {}
+    bool sees_changes(const std::string&) const override { return sees_; }
+    Added add(const std::string&, std::string* error) override {
+        if (added_ == Added::kFailed && error != nullptr) *error = "no more watches";
+        return added_;
+    }
+    void remove(const std::string&) override {}
+    Events wait(milliseconds timeout) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        woken_.wait_for(lock, timeout.count() < 0 ? std::chrono::hours(1) : timeout,
+                        [this] { return woke_ || lost_; });
+        woke_ = false;
+        Events ev;
+        ev.overflow = lost_;
+        lost_ = false;
+        return ev;
+    }
+    void wake() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        woke_ = true;
+        woken_.notify_all();
+    }
+    /// As when the system's queue of events ran over.
+    void lose_events() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lost_ = true;
+        woken_.notify_all();
+    }
+
+  private:
+    bool sees_;
+    Added added_;
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool woke_ = false;
+    bool lost_ = false;
+};
+
+TEST_F(WatchSite, LostEventsMakeItLookAtEveryFile) {
+    MuteNotifier* notifier = nullptr;
+    WatchOptions options;
+    options.notifier = [&notifier](std::string*) {
+        auto n = std::make_unique<MuteNotifier>(true, Notifier::Added::kWatched);
+        notifier = n.get();
+        return n;
+    };
+    start(milliseconds(10), {}, std::move(options));
+    ASSERT_TRUE(wait_builds(1));
+    put(dir_ / "inc.htm", "seen after the loss");
+    notifier->lose_events();
+    ASSERT_TRUE(wait_builds(2));
+    stop();
+    EXPECT_EQ(changed_[1], std::vector<std::string>{(dir_ / "inc.htm").string()});
+    EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "seen after the loss"));
+}
+
+TEST_F(WatchSite, ShareWithoutNotificationIsPolled) {
+    WatchOptions options;
+    options.interval = milliseconds(10);
+    options.notifier = [](std::string*) {
+        return std::make_unique<MuteNotifier>(false, Notifier::Added::kWatched);
+    };
+    start(milliseconds(10), {}, std::move(options));
+    ASSERT_TRUE(wait_builds(1));
+    put(dir_ / "inc.htm", "seen by polling");
+    ASSERT_TRUE(wait_builds(2));
+    loop_->stop();
+    thread_.join();
+    EXPECT_EQ(loop_->polled(), loop_->watched());
+    EXPECT_EQ(loop_->polled().size(), 3u);
+    loop_.reset();
+    EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "seen by polling"));
+    EXPECT_EQ(reporter_.messages, std::vector<std::string>{});
+}
+
+TEST_F(WatchSite, WatchThatCannotBeSetUpFallsBackToPollingAndSaysSoOnce) {
+    WatchOptions options;
+    options.interval = milliseconds(10);
+    options.notifier = [](std::string*) {
+        return std::make_unique<MuteNotifier>(true, Notifier::Added::kFailed);
+    };
+    start(milliseconds(10), {}, std::move(options));
+    ASSERT_TRUE(wait_builds(1));
+    put(dir_ / "inc.htm", "second");
+    ASSERT_TRUE(wait_builds(2));
+    put(dir_ / "inc.htm", "third version");
+    ASSERT_TRUE(wait_builds(3));
+    stop();
+    EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "third version"));
+    EXPECT_EQ(reporter_.messages,
+              std::vector<std::string>{"Cannot watch the site directory for changes (no more "
+                                       "watches); looking every 10 ms instead"});
+}
+
+TEST_F(WatchSite, PollOptionNeverAsksForNotification) {
+    bool asked = false;
+    WatchOptions options;
+    options.poll = true;
+    options.interval = milliseconds(10);
+    options.notifier = [&asked](std::string*) {
+        asked = true;
+        return std::unique_ptr<Notifier>();
+    };
+    start(milliseconds(10), {}, std::move(options));
+    ASSERT_TRUE(wait_builds(1));
+    put(dir_ / "inc.htm", "second");
+    ASSERT_TRUE(wait_builds(2));
+    stop();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "second"));
+}
+
+TEST(Poller, SeesAChangeThatKeptTheTimeStamp) {
+    const fs::path dir = fs::temp_directory_path() / ("lom-poller-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path f = dir / "inc.htm";
+    const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    struct Case {
+        const char* what;
+        void (*change)(const fs::path& f);
+    };
+    const Case cases[] = {
+        {"a longer text, its time set back", [](const fs::path& p) { put(p, "a longer text"); }},
+#ifndef _WIN32
+        {"copied over with its size",
+         [](const fs::path& p) {
+             put(p.string() + ".new", "FIRST");
+             fs::rename(p.string() + ".new", p);
+         }},
+#endif
+    };
+    for (const Case& c : cases) {
+        put(f, "first");
+        fs::last_write_time(f, old_time);
+        Poller poller;
+        poller.watch({f.string()});
+        c.change(f);
+        fs::last_write_time(f, old_time);
+        EXPECT_EQ(poller.poll(), std::vector<std::string>{f.string()}) << c.what;
+        EXPECT_EQ(poller.poll(), std::vector<std::string>{}) << c.what;
+    }
+    fs::remove_all(dir);
+}
+
+#ifdef _WIN32
+TEST(NativeInputPath, SpellsTheBuildsPathsAsWindowsDoes) {
+    struct Case {
+        const char *input, *site, *native;
+    };
+    const Case cases[] = {
+        {"/c:/site/inc/x.htm", "c:\\site\\", "c:\\site\\inc\\x.htm"},
+        {"/Z:/tmp/_html.txt", "Z:\\tmp\\", "Z:\\tmp\\_html.txt"},
+        {"/host/share/site/x.htm", "\\\\host\\share\\site\\", "\\\\host\\share\\site\\x.htm"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(native_input_path(c.input, c.site), c.native) << c.input;
+}
+#endif
 
 }  // namespace
 }  // namespace lom
