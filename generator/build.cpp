@@ -29,6 +29,9 @@ bool Build::doit() {
 
 void beginrun(RunState& st) {
     st.totals = RunTotals{};
+    // The page fields outlive a build for the single-page document of that build only; a
+    // later command must not see the last page of an earlier one.
+    st.page = CurrentPage{};
     st.pass.pages_failed = 0;
     st.site.inputs.clear();
 }

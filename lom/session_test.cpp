@@ -251,6 +251,50 @@ TEST(Session, TwoSitesOnDiskInOneProcess) {
     fs::remove_all(top);
 }
 
+// A build gives the same bytes whatever the same program ran before: "do one" after "group"
+// in one desktop session writes what a build of its own writes.
+TEST(Session, ABuildAfterAGroupBatchWritesWhatAFreshBuildWrites) {
+    namespace fs = std::filesystem;
+    const fs::path top = fs::temp_directory_path() / ("lom-rerun-" + std::to_string(::getpid()));
+    fs::remove_all(top);
+    fs::create_directories(top);
+    const fs::path example = fs::path(LOM_SOURCE_DIR) / "examples";
+    std::ifstream settings_file(example / "config" / "settings.ini", std::ios::binary);
+    const std::string settings(std::istreambuf_iterator<char>(settings_file), {});
+    CollectingReporter reporter;
+    auto session_on = [&](const fs::path& dir, std::unique_ptr<RealFileSystem>& disk) {
+        disk = std::make_unique<RealFileSystem>(dir.string());
+        SessionConfig config;
+        config.fs = disk.get();
+        config.reporter = &reporter;
+        config.clock = &kClock;
+        config.settings = Settings::parse(settings);
+        return std::make_unique<Session>(std::move(config));
+    };
+    for (const char* name : {"one", "two"})
+        fs::copy(example / "demo", top / name, fs::copy_options::recursive);
+    std::unique_ptr<RealFileSystem> disk_one, disk_two, disk_three;
+    std::unique_ptr<Session> one = session_on(top / "one", disk_one);
+    one->group();
+    one->build();
+    session_on(top / "two", disk_two)->group();
+    session_on(top / "two", disk_three)->build();
+
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    int compared = 0;
+    for (const auto& e : fs::recursive_directory_iterator(top / "two")) {
+        if (!e.is_regular_file()) continue;
+        const fs::path rel = fs::relative(e.path(), top / "two");
+        EXPECT_TRUE(bytes(top / "one" / rel) == bytes(e.path())) << rel.string();
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+    fs::remove_all(top);
+}
+
 #ifndef _WIN32
 // The command line's editor is the desktop program's: "lom_editpad.txt" before the settings.
 TEST(Session, EditorOfTheEditorFileOpensTheFile) {
