@@ -322,6 +322,28 @@ WriteResult RealFileSystem::write(const std::string& path, std::string_view byte
     return WriteResult::kWritten;
 }
 
+WriteResult RealFileSystem::write_new(const std::string& path, std::string_view bytes,
+                                      std::string* reason) {
+#ifdef O_TMPFILE
+    // The link fails on a name that is taken, so a file the listing missed is not replaced
+    // unseen: the full way then compares it.
+    const std::string abs = resolve(path);
+    if (!abs.empty()) {
+        int err = 0;
+        switch (write_unnamed(abs.substr(0, abs.rfind('/') + 1), abs, bytes, err)) {
+            case Unnamed::kWritten:
+                return WriteResult::kWritten;
+            case Unnamed::kFailed:
+                give_reason(reason, error_text(err));
+                return WriteResult::kFailed;
+            case Unnamed::kNotWritten:
+                break;
+        }
+    }
+#endif
+    return write(path, bytes, reason);
+}
+
 bool RealFileSystem::append(const std::string& path, std::string_view bytes) {
     if (path.empty()) return false;
     struct stat st {};

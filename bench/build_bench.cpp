@@ -6,6 +6,7 @@
 // The figure that matters is the ratio of BM_Build to BM_Floor of the same variant, since the
 // machine's speed drifts; bench/run.sh prints it with the peak memory of `lom build`.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -173,8 +174,45 @@ void BM_Floor(benchmark::State& state) {
     state.SetLabel(macros ? "macros" : "plain");
 }
 
+// What a crash-safe writer cannot do without: each page goes into an unnamed file of its
+// directory and is linked under its name once whole (where the file system has no unnamed
+// files, a hidden temporary name and a rename), so that a killed run leaves each page absent
+// or whole. Nothing is compared, expanded or reported.
+bool write_safely(const fs::path& dir, const std::string& name, const std::string& bytes) {
+    const std::string path = (dir / name).string();
+#ifdef O_TMPFILE
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        ok = ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0 && ok;
+        return ::close(fd) == 0 && ok;
+    }
+#endif
+    const std::string tmp = (dir / ("." + name + ".tmp")).string();
+    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) return false;
+    bool ok = ::write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = ::close(out) == 0 && ok;
+    return ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+void BM_SafeFloor(benchmark::State& state) {
+    const bool macros = state.range(0) != 0;
+    Site& s = site(macros);
+    for (auto _ : state) {
+        state.PauseTiming();
+        remove_pages(s);
+        state.ResumeTiming();
+        for (const auto& [name, bytes] : s.pages) {
+            if (!write_safely(s.dir, name, bytes)) return state.SkipWithError("cannot write");
+        }
+    }
+    state.SetLabel(macros ? "macros, crash-safe" : "plain, crash-safe");
+}
+
 BENCHMARK(BM_Build)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SafeFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
