@@ -1,5 +1,9 @@
 #include "generator/pagequeue.h"
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #include <utility>
 
 namespace lom {
@@ -34,26 +38,43 @@ PageQueue::~PageQueue() {
     for (Lane& lane : lanes_) lane.thread.join();
 }
 
+// A writer is woken for a few pages at a time: a wake-up costs the page maker a system call,
+// and a writer that has work goes on without one.
+constexpr std::size_t kWakeFor = 4;
+
 void PageQueue::submit(PageJob job) {
+    ++backlog_;
     backlog_bytes_ += job.bytes.size();
     Lane& lane = lanes_[lane_of(job.path, lanes_.size())];
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(job));
         lane.todo.push_back(&jobs_.back());
         ++unwritten_;
+        wake = lane.asleep && lane.todo.size() >= kWakeFor;
     }
-    lane.work.notify_one();
+    if (wake) lane.work.notify_one();
 }
 
-std::deque<PageJob> PageQueue::drain() {
+std::deque<PageJob> PageQueue::take(bool all) {
     std::deque<PageJob> out;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return unwritten_ == 0; });
-        out.swap(jobs_);
+        for (Lane& lane : lanes_) {
+            if (lane.asleep && !lane.todo.empty()) lane.work.notify_one();
+        }
+        waiting_ = true;
+        done_.wait(lock,
+                   [&] { return all ? unwritten_ == 0 : jobs_.empty() || jobs_.front().written; });
+        waiting_ = false;
+        while (!jobs_.empty() && jobs_.front().written) {
+            backlog_bytes_ -= jobs_.front().bytes.size();
+            out.push_back(std::move(jobs_.front()));
+            jobs_.pop_front();
+        }
     }
-    backlog_bytes_ = 0;
+    backlog_ -= out.size();
     return out;
 }
 
@@ -68,9 +89,15 @@ std::string PageQueue::take_buffer() {
 void PageQueue::give_buffer(std::string buffer) { spare_.push_back(std::move(buffer)); }
 
 void PageQueue::run(Lane& lane) {
+#ifdef __linux__
+    // A name of their own shows the writers apart in top and in a profile.
+    pthread_setname_np(pthread_self(), "lom-writer");
+#endif
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
+        lane.asleep = true;
         lane.work.wait(lock, [&] { return stop_ || !lane.todo.empty(); });
+        lane.asleep = false;
         if (lane.todo.empty()) return;
         PageJob& job = *lane.todo.front();
         lane.todo.pop_front();
@@ -78,7 +105,9 @@ void PageQueue::run(Lane& lane) {
         job.result = job.absent ? fs_.write_new(job.path, job.bytes, &job.why)
                                 : fs_.write(job.path, job.bytes, &job.why);
         lock.lock();
-        if (--unwritten_ == 0) done_.notify_all();
+        job.written = true;
+        --unwritten_;
+        if (waiting_) done_.notify_one();
     }
 }
 

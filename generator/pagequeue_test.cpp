@@ -172,6 +172,29 @@ TEST_F(QueuedPagesOnDisk, AFileMadeAfterTheListingIsComparedAsEver) {
     for (int i = 1; i <= 30; ++i) EXPECT_EQ(get("p" + std::to_string(i) + ".htm"), page(i)) << i;
 }
 
+// On the disk the writers go on while the pages written so far are taken in; the upload list
+// still names every page once, in page order.
+TEST_F(QueuedPagesOnDisk, UploadLinesComeInPageOrder) {
+    put("_html.txt", crlf(page_list(300, [](int i) { return "b" + std::to_string(i); })));
+    RealFileSystem rfs(dir_.string());
+    CollectingReporter reporter;
+    Settings settings;
+    Build build(rfs, reporter, settings, "", testing::test_clock());
+    build.state().env.ftp_match = true;
+    build.state().env.ftp_template = "put @@";
+    build.state().env.ftp_batch = (dir_ / "upload.txt").string();
+    build.doit();
+    EXPECT_TRUE(reporter.messages.empty());
+    std::string want;
+    for (int i = 1; i <= 300; ++i) want += "put p" + std::to_string(i) + ".htm\r\n";
+    EXPECT_EQ(get("upload.txt"), want);
+    ASSERT_EQ(build.state().totals.pages.size(), 300u);
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(build.state().totals.pages[static_cast<std::size_t>(i)].first,
+                  "p" + std::to_string(i + 1) + ".htm");
+    }
+}
+
 // A name in the listing that differs from a page's in letter case only: on a disk that keeps
 // the two apart it is another file and stays; on one that folds case it is the page's file.
 TEST_F(QueuedPagesOnDisk, ANameOfAnotherCaseIsNoOldPage) {

@@ -128,14 +128,22 @@ void finish_page(RunState& st, const PageJob& job) {
     }
 }
 
-/// Takes in what the writers have written, in page order.
+void take_in(RunState& st, std::deque<PageJob> jobs) {
+    // What a page taken in reports or records must not wait for the pages after it: they
+    // would be taken in first.
+    st.pass.taking_in = true;
+    for (PageJob& job : jobs) {
+        finish_page(st, job);
+        st.pass.writer->give_buffer(std::move(job.bytes));
+    }
+    st.pass.taking_in = false;
+}
+
+/// Takes in what the writers have written, in page order, once they have written it all.
 void settle(RunState& st) {
     PageQueue* q = st.pass.writer;
-    if (q == nullptr || q->backlog() == 0) return;
-    for (PageJob& job : q->drain()) {
-        finish_page(st, job);
-        q->give_buffer(std::move(job.bytes));
-    }
+    if (q == nullptr || q->backlog() == 0 || st.pass.taking_in) return;
+    take_in(st, q->drain());
 }
 
 // While pages are queued, whatever else the build reads, writes or reports waits for them
@@ -213,10 +221,11 @@ class SettlingReporter : public Reporter {
     Reporter& r_;
 };
 
-/// Two writers take in new pages about a third faster than one; more gain little, and the
-/// page making is then what they wait for.
+/// Three writers take in new pages about twice as fast as one (the file system makes several
+/// new files at once); more gain little, and the page making is then what they wait for.
 int writers(const FileSystem& fs) {
-    return fs.parallel_writes() && std::thread::hardware_concurrency() > 2 ? 2 : 1;
+    if (!fs.parallel_writes()) return 1;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
 }
 
 /// Puts the writers and the settling front of the file system and reporter in place
@@ -526,7 +535,11 @@ void pagebottom(RunState& st) {
     job.absent = listed_as_new(st);
     if (st.pass.writer != nullptr) {
         PageQueue& q = *st.pass.writer;
-        if (q.backlog() >= kBacklogPages || q.backlog_bytes() >= kBacklogBytes) settle(st);
+        // The disk falls behind: what it has written so far is taken in, and the writers
+        // go on with the rest.
+        if (q.backlog() >= kBacklogPages || q.backlog_bytes() >= kBacklogBytes) {
+            take_in(st, q.take_written());
+        }
         job.bytes.swap(st.pass.page_out);
         st.pass.page_out = q.take_buffer();
         q.submit(std::move(job));

@@ -97,6 +97,8 @@ struct PassState {
     /// Takes the finished pages to the disk on threads of their own; null while pages are
     /// written in line.
     PageQueue* writer = nullptr;
+    /// Written pages are being counted, reported and recorded, in page order.
+    bool taking_in = false;
 
     /// Appends one written line (the text and CR LF) to the open page file.
     void write_line(std::string_view text) {
