@@ -88,6 +88,20 @@ class FileSystem {
     virtual bool change_dir(const std::string& path) = 0;
 };
 
+namespace detail {
+/// An atomic that copies as its value, so that an object holding one stays copyable.
+template <typename T>
+struct CopyableAtomic : std::atomic<T> {
+    using std::atomic<T>::atomic;
+    using std::atomic<T>::operator=;
+    CopyableAtomic(const CopyableAtomic& o) : std::atomic<T>(o.load()) {}
+    CopyableAtomic& operator=(const CopyableAtomic& o) {
+        this->store(o.load());
+        return *this;
+    }
+};
+}  // namespace detail
+
 /// The disk, through POSIX calls and std::filesystem, or on Windows the wide Win32 calls with
 /// names made wide by wide_from_bytes (no ANSI code page is involved; a file that another
 /// program holds is waited for a moment, then reported as kFileInUse). Its current directory
@@ -137,8 +151,9 @@ class RealFileSystem : public FileSystem {
                           int& err);
 
     std::string root_;
-    std::atomic<std::uint64_t> temp_state_;
-    std::atomic<bool> link_by_descriptor_{true};
+    // Writes on several threads at once share these.
+    detail::CopyableAtomic<std::uint64_t> temp_state_;
+    detail::CopyableAtomic<bool> link_by_descriptor_{true};
 };
 
 /// A tree of files held in memory; the current directory starts as `root` ("/site/" say).

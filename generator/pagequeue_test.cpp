@@ -155,10 +155,13 @@ class QueuedPagesOnDisk : public ::testing::Test {
 // and replaced as ever, never overwritten unseen.
 TEST_F(QueuedPagesOnDisk, AFileMadeAfterTheListingIsComparedAsEver) {
     RacingFileSystem rfs(dir_.string());
-    const auto old_time = stdfs::file_time_type::clock::now() - std::chrono::hours(24);
+    stdfs::file_time_type old_time;
     rfs.after_listing = [&] {
         put("p2.htm", page(2));
-        stdfs::last_write_time(dir_ / "p2.htm", old_time);
+        stdfs::last_write_time(dir_ / "p2.htm",
+                               stdfs::file_time_type::clock::now() - std::chrono::hours(24));
+        // As the disk keeps it, which may be coarser than the clock.
+        old_time = stdfs::last_write_time(dir_ / "p2.htm");
         put("p3.htm", "a page of another program\r\n");
     };
     CollectingReporter reporter;
