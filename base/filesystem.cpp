@@ -1,6 +1,7 @@
 #include "base/filesystem.h"
 
 #ifndef _WIN32
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -208,11 +209,17 @@ bool RealFileSystem::read(const std::string& path, std::string& out, std::string
 }
 
 bool RealFileSystem::read_prefix(const std::string& path, std::size_t max, std::string& out) const {
-    out.clear();
-    if (path.empty()) return false;
+    if (path.empty()) {
+        out.clear();
+        return false;
+    }
     struct stat st {};
     int fd = open_regular(resolve(path), O_RDONLY, st, nullptr);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        out.clear();
+        return false;
+    }
+    // A buffer of the last read has the size already: its bytes are read over, not cleared.
     out.resize(std::min(max, static_cast<std::size_t>(st.st_size)));
     std::size_t got = 0;
     bool ok = true;
@@ -322,6 +329,28 @@ WriteResult RealFileSystem::write(const std::string& path, std::string_view byte
     return WriteResult::kWritten;
 }
 
+WriteResult RealFileSystem::write_new(const std::string& path, std::string_view bytes,
+                                      std::string* reason) {
+#ifdef O_TMPFILE
+    // The link fails on a name that is taken, so a file the listing missed is not replaced
+    // unseen: the full way then compares it.
+    const std::string abs = resolve(path);
+    if (!abs.empty()) {
+        int err = 0;
+        switch (write_unnamed(abs.substr(0, abs.rfind('/') + 1), abs, bytes, err)) {
+            case Unnamed::kWritten:
+                return WriteResult::kWritten;
+            case Unnamed::kFailed:
+                give_reason(reason, error_text(err));
+                return WriteResult::kFailed;
+            case Unnamed::kNotWritten:
+                break;
+        }
+    }
+#endif
+    return write(path, bytes, reason);
+}
+
 bool RealFileSystem::append(const std::string& path, std::string_view bytes) {
     if (path.empty()) return false;
     struct stat st {};
@@ -351,11 +380,22 @@ bool RealFileSystem::rename(const std::string& from, const std::string& to) {
 
 std::vector<DirEntry> RealFileSystem::list(const std::string& dir) const {
     std::vector<DirEntry> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(resolve(dir), ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code ec2;
-        out.push_back({it->path().filename().string(), it->is_directory(ec2)});
+    const std::string abs = resolve(dir);
+    DIR* d = abs.empty() ? nullptr : ::opendir(abs.c_str());
+    if (d == nullptr) return out;
+    // The entry's type comes with its name; only a link (to a directory or not) or a file
+    // system that gives no type costs a look at the entry itself.
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") continue;
+        bool is_dir = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            is_dir = ::fstatat(::dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        out.push_back({std::string(name), is_dir});
     }
+    ::closedir(d);
     std::sort(out.begin(), out.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     return out;

@@ -1,6 +1,7 @@
 // The file-system seam of the core: a real implementation and an in-memory one for tests.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -62,6 +63,16 @@ class FileSystem {
     WriteResult write(const std::string& path, std::string_view bytes) {
         return write(path, bytes, nullptr);
     }
+    /// As `write`, for a file that a listing of its directory did not show: the look for old
+    /// bytes is left out where the system can tell at the last step that the name is taken,
+    /// and a file of that name there all the same (made since the listing, or a name of
+    /// another case on a disk that folds case) is compared and replaced as `write` does.
+    virtual WriteResult write_new(const std::string& path, std::string_view bytes,
+                                  std::string* reason) {
+        return write(path, bytes, reason);
+    }
+    /// True when writes of different files may run on several threads at once.
+    virtual bool parallel_writes() const { return false; }
     virtual bool append(const std::string& path, std::string_view bytes) = 0;
     /// Creates one directory level.
     virtual bool make_dir(const std::string& path) = 0;
@@ -76,6 +87,20 @@ class FileSystem {
     /// Makes a directory (relative to the current one) current; false when it is none.
     virtual bool change_dir(const std::string& path) = 0;
 };
+
+namespace detail {
+/// An atomic that copies as its value, so that an object holding one stays copyable.
+template <typename T>
+struct CopyableAtomic : std::atomic<T> {
+    using std::atomic<T>::atomic;
+    using std::atomic<T>::operator=;
+    CopyableAtomic(const CopyableAtomic& o) : std::atomic<T>(o.load()) {}
+    CopyableAtomic& operator=(const CopyableAtomic& o) {
+        this->store(o.load());
+        return *this;
+    }
+};
+}  // namespace detail
 
 /// The disk, through POSIX calls and std::filesystem, or on Windows the wide Win32 calls with
 /// names made wide by wide_from_bytes (no ANSI code page is involved; a file that another
@@ -102,6 +127,11 @@ class RealFileSystem : public FileSystem {
     using FileSystem::write;
     WriteResult write(const std::string& path, std::string_view bytes,
                       std::string* reason) override;
+#ifndef _WIN32
+    WriteResult write_new(const std::string& path, std::string_view bytes,
+                          std::string* reason) override;
+#endif
+    bool parallel_writes() const override { return true; }
     bool append(const std::string& path, std::string_view bytes) override;
     bool make_dir(const std::string& path) override;
     bool remove(const std::string& path) override;
@@ -121,8 +151,9 @@ class RealFileSystem : public FileSystem {
                           int& err);
 
     std::string root_;
-    std::uint64_t temp_state_;
-    bool link_by_descriptor_ = true;
+    // Writes on several threads at once share these.
+    detail::CopyableAtomic<std::uint64_t> temp_state_;
+    detail::CopyableAtomic<bool> link_by_descriptor_{true};
 };
 
 /// A tree of files held in memory; the current directory starts as `root` ("/site/" say).

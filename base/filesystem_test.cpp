@@ -242,6 +242,49 @@ TEST_F(RealFileSystemTest, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
     EXPECT_EQ(fs::status(p).permissions(), fs::perms(0604));
 }
 
+// A file the listing did not show may be there all the same: made since, or a name of another
+// case. It is then compared and replaced as by write, never overwritten unseen.
+TEST_F(RealFileSystemTest, WriteOfANewFileFindsOneThatIsThereAllTheSame) {
+    struct Case {
+        const char* what;
+        const char* there;  // nullptr: nothing of that name
+        WriteResult want;
+    } cases[] = {
+        {"nothing there", nullptr, WriteResult::kWritten},
+        {"the same bytes there", "page\r\n", WriteResult::kUnchanged},
+        {"other bytes there", "old\r\n", WriteResult::kWritten},
+    };
+    for (const Case& c : cases) {
+        const std::string p = path("page.htm");
+        fs::remove(p);
+        struct stat before {};
+        if (c.there != nullptr) {
+            std::ofstream(p, std::ios::binary) << c.there;
+            fs::permissions(p, fs::perms(0604));
+            ASSERT_EQ(::stat(p.c_str(), &before), 0);
+        }
+        EXPECT_EQ(rfs_.write_new(p, "page\r\n", nullptr), c.want) << c.what;
+        std::string got;
+        ASSERT_TRUE(rfs_.read(p, got)) << c.what;
+        EXPECT_EQ(got, "page\r\n") << c.what;
+        EXPECT_EQ(names(), (std::vector<std::string>{"page.htm"})) << c.what;
+        if (c.there == nullptr) continue;
+        struct stat after {};
+        ASSERT_EQ(::stat(p.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & 07777, 0604u) << c.what;
+        if (c.want == WriteResult::kUnchanged) {
+            EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << c.what;
+        }
+    }
+    // A name of another case is another file on this disk; it stays as it was.
+    std::ofstream(path("Other.htm"), std::ios::binary) << "mine";
+    EXPECT_EQ(rfs_.write_new(path("other.htm"), "page", nullptr), WriteResult::kWritten);
+    std::string got;
+    ASSERT_TRUE(rfs_.read(path("Other.htm"), got));
+    EXPECT_EQ(got, "mine");
+}
+
 // Reading a FIFO that nobody writes would wait forever: the alarm ends such a test.
 class SpecialFilesTest : public RealFileSystemTest {
   protected:

@@ -2,10 +2,12 @@
 //
 //   build_bench                      Google Benchmark runs (plain and macro-heavy sites)
 //   build_bench --generate DIR [--macros]   writes the benchmark site into DIR
+//   build_bench --generate DIR --hugo        writes the same pages as a Hugo site
 //
 // The figure that matters is the ratio of BM_Build to BM_Floor of the same variant, since the
 // machine's speed drifts; bench/run.sh prints it with the peak memory of `lom build`.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -92,6 +94,46 @@ void generate(const fs::path& dir, bool macros) {
     write_file(dir / "_template.txt", template_text());
 }
 
+// The same site for Hugo: the same page texts and titles, a layout that does what the
+// template does (neighbour links, the title, the street, sixteen footer lines), no lists,
+// feeds or site map.
+void generate_hugo(const fs::path& dir) {
+    fs::create_directories(dir / "content");
+    fs::create_directories(dir / "layouts" / "_default");
+    write_file(dir / "config.toml",
+               "baseURL = \"/\"\nuglyURLs = true\n"
+               "disableKinds = [\"taxonomy\", \"term\", \"RSS\", \"sitemap\", \"robotsTXT\", "
+               "\"404\", \"section\"]\n[params]\nstreet = \"Maple Street\"\n");
+    std::string single =
+        "<html>\n<head>\n<title>{{ .Title }}</title>\n"
+        "<meta NAME=\"keywords\" CONTENT=\"x\">\n<style>\nbody {font-family: sans-serif}\n"
+        "</style>\n</head>\n<body>\n<div class=\"nav\">\n"
+        "{{ with .Next }}<a href=\"{{ .RelPermalink }}\">&larr; {{ .Title }}</a>{{ end }}\n"
+        "{{ with .Prev }}<a href=\"{{ .RelPermalink }}\">{{ .Title }} &rarr;</a>{{ end }}\n"
+        "</div>\n<h1>{{ .Title }}</h1>\n"
+        "<p class=\"where\">{{ .Site.Params.street }} &middot; page {{ .Weight }}</p>\n"
+        "<div class=\"body\">\n{{ .Content }}\n";
+    for (int i = 0; i < 16; ++i) {
+        single += "<p class=\"foot" + std::to_string(i) +
+                  "\">{{ .RelPermalink }} built {{ now.Format \"January 2, 2006\" }} &copy; "
+                  "{{ now.Year }}</p>\n";
+    }
+    single += "</div>\n<p>{{ .File.BaseFileName }}</p>\n</body>\n</html>\n";
+    write_file(dir / "layouts" / "_default" / "single.html", single);
+    write_file(dir / "layouts" / "index.html", "<html><body>home</body></html>\n");
+    for (int p = 1; p <= kPages; ++p) {
+        const std::string n = std::to_string(p);
+        std::string page =
+            "---\ntitle: \"Page " + n + " of Maple Street\"\nweight: " + n + "\n---\n";
+        // Paragraphs in Markdown, as a Hugo site is written, which come out as the same <p>.
+        for (int l = 0; l < kBodyLines; ++l) {
+            page += "Line " + std::to_string(l) +
+                    " of the body text of this page, long enough to look like prose.\n\n";
+        }
+        write_file(dir / "content" / ("page" + n + ".md"), page);
+    }
+}
+
 const lom::FixedClock kClock({2004, 3, 5, 0, 0, 0});
 
 class QuietReporter : public lom::Reporter {
@@ -173,14 +215,55 @@ void BM_Floor(benchmark::State& state) {
     state.SetLabel(macros ? "macros" : "plain");
 }
 
+// What a crash-safe writer cannot do without: each page goes into an unnamed file of its
+// directory and is linked under its name once whole (where the file system has no unnamed
+// files, a hidden temporary name and a rename), so that a killed run leaves each page absent
+// or whole. Nothing is compared, expanded or reported.
+bool write_safely(const fs::path& dir, const std::string& name, const std::string& bytes) {
+    const std::string path = (dir / name).string();
+#ifdef O_TMPFILE
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        ok = ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0 && ok;
+        return ::close(fd) == 0 && ok;
+    }
+#endif
+    const std::string tmp = (dir / ("." + name + ".tmp")).string();
+    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) return false;
+    bool ok = ::write(out, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = ::close(out) == 0 && ok;
+    return ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+void BM_SafeFloor(benchmark::State& state) {
+    const bool macros = state.range(0) != 0;
+    Site& s = site(macros);
+    for (auto _ : state) {
+        state.PauseTiming();
+        remove_pages(s);
+        state.ResumeTiming();
+        for (const auto& [name, bytes] : s.pages) {
+            if (!write_safely(s.dir, name, bytes)) return state.SkipWithError("cannot write");
+        }
+    }
+    state.SetLabel(macros ? "macros, crash-safe" : "plain, crash-safe");
+}
+
 BENCHMARK(BM_Build)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SafeFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--generate") == 0) {
-        generate(argv[2], argc >= 4 && std::strcmp(argv[3], "--macros") == 0);
+        if (argc >= 4 && std::strcmp(argv[3], "--hugo") == 0) {
+            generate_hugo(argv[2]);
+        } else {
+            generate(argv[2], argc >= 4 && std::strcmp(argv[3], "--macros") == 0);
+        }
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Runs the build benchmark and prints the ratios to the floor and the peak memory of lom build,
-# then the fitted growth of the line expansion's cost on lines of many calls.
+# Runs the build benchmark and prints the ratios to the floors (in-place writes, and the
+# crash-safe floor of unnamed files linked once whole) and the peak memory of lom build, then
+# `lom build` against Hugo on one CPU when Debian's hugo is installed, then the fitted growth
+# of the line expansion's cost on lines of many calls.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -12,6 +14,8 @@ median() { echo "$out" | grep -F "\"$1_median\"" | cut -d, -f3; }
 ratio() { awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN { printf "%.2f", a / b }'; }
 echo "plain build / floor:  $(ratio BM_Build/0/0 BM_Floor/0)"
 echo "macro build / floor:  $(ratio BM_Build/1/0 BM_Floor/1)"
+echo "plain build / crash-safe floor:  $(ratio BM_Build/0/0 BM_SafeFloor/0)"
+echo "macro build / crash-safe floor:  $(ratio BM_Build/1/0 BM_SafeFloor/1)"
 echo "macro / plain build:  $(ratio BM_Build/1/0 BM_Build/0/0)"
 echo "unchanged rebuild / floor: $(ratio BM_Build/0/1 BM_Floor/0)"
 tmp=$(mktemp -d)
@@ -21,6 +25,27 @@ tmp=$(mktemp -d)
 /usr/bin/time -f "peak resident memory of lom build (macros): %M KiB" \
   ./build/cli/lom build "$tmp/macros"
 rm -rf "$tmp"
+
+# Hugo makes the same 999 pages from a layout that does what the template does; it runs on one
+# CPU (it would spread over all), lom as it runs, and lom on one CPU as well. Each builds
+# into an empty directory.
+if command -v hugo >/dev/null && command -v hyperfine >/dev/null && command -v taskset >/dev/null; then
+  tmp=$(mktemp -d)
+  ./build/bench/build_bench --generate "$tmp/site"
+  ./build/bench/build_bench --generate "$tmp/hugo" --hugo
+  GOMAXPROCS=1 hyperfine -N --warmup 3 --runs "${HUGO_RUNS:-20}" --export-csv "$tmp/t.csv" \
+    --prepare "find $tmp/site -name '*.htm' -delete" "./build/cli/lom build $tmp/site" \
+    --prepare "find $tmp/site -name '*.htm' -delete" "taskset -c 0 ./build/cli/lom build $tmp/site" \
+    --prepare "rm -rf $tmp/out" "taskset -c 0 hugo --quiet -s $tmp/hugo -d $tmp/out" \
+    >/dev/null 2>&1
+  hmedian() { sed -n "$(($1 + 1))p" "$tmp/t.csv" | cut -d, -f4; }
+  hms() { awk -v s="$(hmedian "$1")" 'BEGIN { printf "%.1f ms", s * 1000 }'; }
+  hratio() { awk -v a="$(hmedian "$1")" -v b="$(hmedian "$2")" 'BEGIN { printf "%.1f", a / b }'; }
+  echo "lom build: $(hms 1), on one CPU $(hms 2); Hugo on one CPU: $(hms 3)"
+  echo "Hugo on one CPU / lom build: $(hratio 3 1); / lom build on one CPU: $(hratio 3 2)"
+  rm -rf "$tmp"
+fi
+
 echo "line expansion, cost by calls on one line:"
 ./build/bench/expansion_bench --benchmark_filter=BM_Markers 2>/dev/null | grep -E '_BigO' |
   awk '{ print "  " $NF ": " $2 " " $3 }'

@@ -94,9 +94,17 @@ void remove_stale_temporaries(RunState& st) {
                              : st.pass.htm_pass ? site.htm_dir
                                                 : site.primary_dir;
     FileSystem& fs = *st.env.fs;
+    st.pass.listed_names.clear();
     for (const DirEntry& e : fs.list(dir)) {
-        if (!e.is_dir && is_temporary_name(e.name)) fs.remove(dir + e.name);
+        if (!e.is_dir && is_temporary_name(e.name)) {
+            fs.remove(dir + e.name);
+        } else {
+            st.pass.listed_names.insert(e.name);
+        }
     }
+    // The listing tells the page writer which pages are new.
+    st.pass.listed_dir = dir;
+    st.pass.listed = true;
 }
 
 /// False when an input exists but could not be read: the pass then writes no page, so that

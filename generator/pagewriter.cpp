@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
 
 #include "base/filesystem.h"
 #include "base/paths.h"
@@ -13,6 +14,7 @@
 #include "generator/inputs.h"
 #include "generator/lists.h"
 #include "generator/pagelist.h"
+#include "generator/pagequeue.h"
 #include "generator/redirect.h"
 #include "generator/runstate.h"
 #include "generator/singlepage.h"
@@ -85,6 +87,200 @@ bool page_name_ok(RunState& st) {
         return false;
     }
     return true;
+}
+
+/// True when the page goes into the listed directory and its name was not there: it is new,
+/// unless a file of that name was made since, which the writer then finds.
+bool listed_as_new(RunState& st) {
+    PassState& p = st.pass;
+    const std::string& path = st.page.output_path;
+    if (!p.listed || path.compare(0, p.listed_dir.size(), p.listed_dir) != 0) return false;
+    std::string name = path.substr(p.listed_dir.size());
+#ifdef _WIN32
+    if (name.find_first_of("/\\") != std::string::npos) return false;
+#else
+    if (name.find('/') != std::string::npos) return false;
+#endif
+    // A second page of the same name finds the first.
+    return p.listed_names.insert(std::move(name)).second;
+}
+
+void finish_page(RunState& st, const PageJob& job) {
+    switch (job.result) {
+        case WriteResult::kWritten:
+            ++st.totals.pages_written;
+            st.totals.pages.emplace_back(job.path, job.origin);
+            break;
+        case WriteResult::kUnchanged:
+            ++st.totals.pages_unchanged;
+            st.totals.pages.emplace_back(job.path, job.origin);
+            break;
+        case WriteResult::kFailed:
+            ++st.totals.pages_failed;
+            ++st.pass.pages_failed;
+            showmsg_at(st, job.origin, "Cannot write the page file " + job.path + ": " + job.why);
+            break;
+    }
+    // The upload list holds what this build changed, unless every written page is asked for.
+    if (st.env.ftp_match && (job.result == WriteResult::kWritten ||
+                             (job.result == WriteResult::kUnchanged && st.env.ftp_record_all))) {
+        ftprecord(st, job.path);
+    }
+}
+
+void take_in(RunState& st, std::deque<PageJob> jobs) {
+    // What a page taken in reports or records must not wait for the pages after it: they
+    // would be taken in first.
+    st.pass.taking_in = true;
+    for (PageJob& job : jobs) {
+        finish_page(st, job);
+        st.pass.writer->give_buffer(std::move(job.bytes));
+    }
+    st.pass.taking_in = false;
+}
+
+/// Takes in what the writers have written, in page order, once they have written it all.
+void settle(RunState& st) {
+    PageQueue* q = st.pass.writer;
+    if (q == nullptr || q->backlog() == 0 || st.pass.taking_in) return;
+    take_in(st, q->drain());
+}
+
+// While pages are queued, whatever else the build reads, writes or reports waits for them
+// first: the file system is then the build's alone, and messages and upload lines come in
+// the order of a build that writes each page at once.
+class SettlingFileSystem : public FileSystem {
+  public:
+    // "*st" and "*fs" must remain live while this is in use.
+    SettlingFileSystem(RunState& st, FileSystem& fs) : st_(st), fs_(fs) {}
+    using FileSystem::read;
+    using FileSystem::write;
+    bool is_file(const std::string& path) const override { return settled().is_file(path); }
+    bool is_dir(const std::string& path) const override { return settled().is_dir(path); }
+    bool exists(const std::string& path) const override { return settled().exists(path); }
+    bool read(const std::string& path, std::string& out, std::string* reason) const override {
+        return settled().read(path, out, reason);
+    }
+    bool read_prefix(const std::string& path, std::size_t max, std::string& out) const override {
+        return settled().read_prefix(path, max, out);
+    }
+    WriteResult write(const std::string& path, std::string_view bytes,
+                      std::string* reason) override {
+        return settled().write(path, bytes, reason);
+    }
+    WriteResult write_new(const std::string& path, std::string_view bytes,
+                          std::string* reason) override {
+        return settled().write_new(path, bytes, reason);
+    }
+    bool append(const std::string& path, std::string_view bytes) override {
+        return settled().append(path, bytes);
+    }
+    bool make_dir(const std::string& path) override { return settled().make_dir(path); }
+    bool remove(const std::string& path) override { return settled().remove(path); }
+    bool rename(const std::string& from, const std::string& to) override {
+        return settled().rename(from, to);
+    }
+    std::vector<DirEntry> list(const std::string& dir) const override {
+        return settled().list(dir);
+    }
+    // The root is not the writer's to change.
+    std::string current_dir() const override { return fs_.current_dir(); }
+    bool change_dir(const std::string& path) override { return settled().change_dir(path); }
+
+  private:
+    FileSystem& settled() const {
+        settle(st_);
+        return fs_;
+    }
+    RunState& st_;
+    FileSystem& fs_;
+};
+
+class SettlingReporter : public Reporter {
+  public:
+    // "*st" and "*r" must remain live while this is in use.
+    SettlingReporter(RunState& st, Reporter& r) : st_(st), r_(r) {}
+    void message(const Origin* origin, std::string_view text) override {
+        settle(st_);
+        r_.message(origin, text);
+    }
+    // Progress shows where the making of pages stands; it need not wait for the disk.
+    void status(std::string_view text) override { r_.status(text); }
+    void pass_label(std::string_view text) override { r_.pass_label(text); }
+    void directory(std::string_view text) override { r_.directory(text); }
+    void pump() override { r_.pump(); }
+    void progress(const Progress& p) override { r_.progress(p); }
+    bool busy() const override { return r_.busy(); }
+    void set_busy(bool busy) override { r_.set_busy(busy); }
+    void request_cancel() override { r_.request_cancel(); }
+    bool cancel_requested() const override { return r_.cancel_requested(); }
+    void clear_cancel() override { r_.clear_cancel(); }
+
+  private:
+    RunState& st_;
+    Reporter& r_;
+};
+
+/// Three writers take in new pages about twice as fast as one (the file system makes several
+/// new files at once); more gain little, and the page making is then what they wait for.
+int writers(const FileSystem& fs) {
+    if (!fs.parallel_writes()) return 1;
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
+}
+
+/// Puts the writers and the settling front of the file system and reporter in place
+/// for a page loop, and the build's own back after it, every queued page written.
+class QueuedWriting {
+  public:
+    explicit QueuedWriting(RunState& st)
+        : st_(st),
+          fs_(*st.env.fs),
+          reporter_(*st.env.reporter),
+          queue_(fs_, writers(fs_)),
+          settling_fs_(st, fs_),
+          settling_reporter_(st, reporter_) {
+        st.pass.writer = &queue_;
+        st.env.fs = &settling_fs_;
+        st.env.reporter = &settling_reporter_;
+    }
+    ~QueuedWriting() {
+        settle(st_);
+        st_.pass.writer = nullptr;
+        st_.env.fs = &fs_;
+        st_.env.reporter = &reporter_;
+    }
+    QueuedWriting(const QueuedWriting&) = delete;
+    QueuedWriting& operator=(const QueuedWriting&) = delete;
+
+  private:
+    RunState& st_;
+    FileSystem& fs_;
+    Reporter& reporter_;
+    PageQueue queue_;
+    SettlingFileSystem settling_fs_;
+    SettlingReporter settling_reporter_;
+};
+
+// Below this many pages a thread costs more than it saves.
+constexpr int kQueuedPages = 4;
+// What may wait for the disk at once: enough to ride out a slow write, little memory.
+constexpr std::size_t kBacklogPages = 32;
+constexpr std::size_t kBacklogBytes = 8 * 1024 * 1024;
+
+void page_loop(RunState& st) {
+    for (st.page.index = 1; st.page.index <= st.site.page_total; ++st.page.index) {
+        // A cancel takes effect between pages, so that no page is left half written; the pages
+        // already made still reach the disk.
+        if (st.env.reporter->cancel_requested()) {
+            st.totals.cancelled = true;
+            return;
+        }
+        st.env.reporter->progress(
+            {st.page.index, st.site.page_total, st.totals.group_site, st.totals.group_sites});
+        pagetop(st);
+        writebody(st);
+        pagebottom(st);
+    }
 }
 
 }  // namespace
@@ -333,29 +529,26 @@ void pagebottom(RunState& st) {
         ++st.pass.pages_failed;
         return;
     }
-    std::string why;
-    const WriteResult written = st.env.fs->write(st.page.output_path, st.pass.page_out, &why);
-    switch (written) {
-        case WriteResult::kWritten:
-            ++st.totals.pages_written;
-            st.totals.pages.emplace_back(st.page.output_path, page_origin(st));
-            break;
-        case WriteResult::kUnchanged:
-            ++st.totals.pages_unchanged;
-            st.totals.pages.emplace_back(st.page.output_path, page_origin(st));
-            break;
-        case WriteResult::kFailed:
-            ++st.totals.pages_failed;
-            ++st.pass.pages_failed;
-            showmsg_at(st, page_origin(st),
-                       "Cannot write the page file " + st.page.output_path + ": " + why);
-            break;
+    PageJob job;
+    job.path = st.page.output_path;
+    job.origin = page_origin(st);
+    job.absent = listed_as_new(st);
+    if (st.pass.writer != nullptr) {
+        PageQueue& q = *st.pass.writer;
+        // The disk falls behind: what it has written so far is taken in, and the writers
+        // go on with the rest.
+        if (q.backlog() >= kBacklogPages || q.backlog_bytes() >= kBacklogBytes) {
+            take_in(st, q.take_written());
+        }
+        job.bytes.swap(st.pass.page_out);
+        st.pass.page_out = q.take_buffer();
+        q.submit(std::move(job));
+        return;
     }
-    // The upload list holds what this build changed, unless every written page is asked for.
-    if (st.env.ftp_match && (written == WriteResult::kWritten ||
-                             (written == WriteResult::kUnchanged && st.env.ftp_record_all))) {
-        ftprecord(st, st.page.output_path);
-    }
+    FileSystem& fs = *st.env.fs;
+    job.result = job.absent ? fs.write_new(job.path, st.pass.page_out, &job.why)
+                            : fs.write(job.path, st.pass.page_out, &job.why);
+    finish_page(st, job);
 }
 
 void writepages(RunState& st) {
@@ -368,18 +561,12 @@ void writepages(RunState& st) {
     for (const PageLine& l : st.site.pagelist) {
         if (l.text.compare(0, 3, "!++") == 0) expect_input(st, native_path(trim(l.text.substr(3))));
     }
-    for (st.page.index = 1; st.page.index <= st.site.page_total; ++st.page.index) {
-        // A cancel takes effect between pages, so that no page is left half written.
-        if (st.env.reporter->cancel_requested()) {
-            st.totals.cancelled = true;
-            return;
-        }
-        st.env.reporter->progress(
-            {st.page.index, st.site.page_total, st.totals.group_site, st.totals.group_sites});
-        pagetop(st);
-        writebody(st);
-        pagebottom(st);
+    if (st.site.page_total < kQueuedPages) {
+        page_loop(st);
+        return;
     }
+    QueuedWriting queued(st);
+    page_loop(st);
 }
 
 }  // namespace lom

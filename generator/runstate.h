@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "base/clock.h"
 #include "base/reporter.h"
@@ -18,6 +19,7 @@ namespace lom {
 
 class Clock;
 class FileSystem;
+class PageQueue;
 class Settings;
 
 /// What the front end supplies to a build and that outlives it.
@@ -87,6 +89,16 @@ struct PassState {
     /// The template bottom of the page being closed, made before it joins page_out.
     std::string bottom_out;
     bool page_open = false;
+    /// The directory of the pass's pages as it was listed before its first page, and the
+    /// names in it since, so that a new page need not look for old bytes first.
+    std::string listed_dir;
+    bool listed = false;
+    std::unordered_set<std::string> listed_names;
+    /// Takes the finished pages to the disk on threads of their own; null while pages are
+    /// written in line.
+    PageQueue* writer = nullptr;
+    /// Written pages are being counted, reported and recorded, in page order.
+    bool taking_in = false;
 
     /// Appends one written line (the text and CR LF) to the open page file.
     void write_line(std::string_view text) {

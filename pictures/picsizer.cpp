@@ -31,10 +31,13 @@ bool run(FileSystem& fs, Reporter& reporter, const PicsizerOptions& options) {
     }
     const std::string folder = last_component(fs.current_dir());
 
-    std::vector<std::string> names = matching_files(fs, "*.jpg");
-    std::vector<std::string> gifs = matching_files(fs, "*.gif");
-    names.insert(names.end(), gifs.begin(), gifs.end());
-    // One sorted list holds both kinds, so a.gif comes before b.jpg.
+    // One listing and one sorted list hold both kinds, so a.gif comes before b.jpg.
+    std::vector<std::string> names;
+    for (DirEntry& e : fs.list("")) {
+        if (!e.is_dir && (match_pattern(e.name, "*.jpg") || match_pattern(e.name, "*.gif"))) {
+            names.push_back(std::move(e.name));
+        }
+    }
     std::stable_sort(names.begin(), names.end(), name_before_ci);
     if (names.size() > static_cast<std::size_t>(kMaxPictures)) {
         reporter.message(nullptr, "More than " + std::to_string(kMaxPictures) +
@@ -47,12 +50,14 @@ bool run(FileSystem& fs, Reporter& reporter, const PicsizerOptions& options) {
     std::vector<ImageRecord> table;
     table.reserve(names.size());
     std::string alt_text;
+    // The first bytes of each picture go into one buffer, which keeps its memory.
+    std::string buffer;
     for (const std::string& name : names) {
         reporter.status(name);
         reporter.pump();
         ImageRecord r = describe_picture(name, alt_existed ? alts.find(name) : nullptr);
         PictureSize size;
-        const bool measured = measurepicture(fs, name, size);
+        const bool measured = measurepicture(fs, name, size, buffer);
         if (!measured) {
             reporter.message(nullptr, "Cannot measure the picture " + name + ": skipped");
         }

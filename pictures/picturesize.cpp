@@ -99,12 +99,12 @@ bool picture_size(std::string_view bytes, PictureSize& size) {
     return true;
 }
 
-bool measure_prefix(const PrefixReader& read, PictureSize& size, std::size_t first) {
+bool measure_prefix(const PrefixReader& read, PictureSize& size, std::size_t first,
+                    std::string& bytes) {
     size = {};
     // A second read that covers the segment in the way mostly reaches the frame header too;
     // growing by a quarter at least keeps a file of many small segments to a few reads.
     constexpr std::size_t kSlack = 8 * 1024;
-    std::string bytes;
     std::size_t want = std::max<std::size_t>(first, 1);
     for (;;) {
         if (!read(want, bytes)) return false;
@@ -116,10 +116,22 @@ bool measure_prefix(const PrefixReader& read, PictureSize& size, std::size_t fir
     return picture_size(bytes, size);
 }
 
-bool measurepicture(const FileSystem& fs, const std::string& name, PictureSize& size) {
+bool measure_prefix(const PrefixReader& read, PictureSize& size, std::size_t first) {
+    std::string bytes;
+    return measure_prefix(read, size, first, bytes);
+}
+
+bool measurepicture(const FileSystem& fs, const std::string& name, PictureSize& size,
+                    std::string& buffer) {
     // The file system reads whole files only, which a prefix reader may hand back.
     return measure_prefix(
-        [&](std::size_t max, std::string& out) { return fs.read_prefix(name, max, out); }, size);
+        [&](std::size_t max, std::string& out) { return fs.read_prefix(name, max, out); }, size,
+        kPicturePrefix, buffer);
+}
+
+bool measurepicture(const FileSystem& fs, const std::string& name, PictureSize& size) {
+    std::string buffer;
+    return measurepicture(fs, name, size, buffer);
 }
 
 }  // namespace lom

@@ -31,8 +31,13 @@ constexpr std::size_t kPicturePrefix = 64 * 1024;
 /// whole file, rejections included.
 bool measure_prefix(const PrefixReader& read, PictureSize& size,
                     std::size_t first = kPicturePrefix);
+/// As above, reading into `buffer`, which a caller measuring many pictures keeps for the next.
+bool measure_prefix(const PrefixReader& read, PictureSize& size, std::size_t first,
+                    std::string& buffer);
 
 /// Reads a picture file and measures it; false when it cannot be read or measured.
 bool measurepicture(const FileSystem& fs, const std::string& name, PictureSize& size);
+bool measurepicture(const FileSystem& fs, const std::string& name, PictureSize& size,
+                    std::string& buffer);
 
 }  // namespace lom
