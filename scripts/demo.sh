@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 # The programs only: the test programs and benchmarks come with scripts/test.sh.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOM_BUILD_TESTS=OFF \
   -DLOM_BUILD_BENCH=OFF >/dev/null
-cmake --build build --target lom lom-gui
+cmake --build build
 rm -rf build/demo build/demo-config
 cp -r examples/demo build/demo
 cp -r examples/config build/demo-config
