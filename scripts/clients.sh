@@ -17,6 +17,12 @@ for tool in node npm; do
     exit 1
   fi
 done
+node_major=$(node -p 'process.versions.node.split(".")[0]')
+if [ "$node_major" -lt 20 ]; then
+  echo "Node.js $(node --version) is too old: the tests with real clients need Node.js 20 or" \
+    "later (playwright-core, node's test runner)" >&2
+  exit 1
+fi
 cd tests/clients
 # Exactly the versions of package-lock.json. Install scripts stay off: vnu-jar's would
 # download a Java of its own, and Debian's is used.
