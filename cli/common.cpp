@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
@@ -78,6 +80,23 @@ int SiteCommand::finish(const Summary& summary) {
         std::cout << summary.status << '\n';
     }
     return summary.ok() && reporter_.messages() == 0 ? 0 : 1;
+}
+
+int run_command(CLI::App& app, const Context& ctx, int argc, char** argv) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return e.get_exit_code() == 0 ? 0 : 2;
+    }
+    // A result that never reached its reader is a failure, whatever the command thought.
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        StderrReporter reporter;
+        reporter.message(nullptr, "Cannot write to standard output");
+        return 1;
+    }
+    return ctx.exit_code;
 }
 
 }  // namespace lom::cli

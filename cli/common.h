@@ -68,4 +68,7 @@ void register_dirtools_commands(CLI::App& app, Context& ctx);
 void register_new_command(CLI::App& app, Context& ctx);
 void register_watch_commands(CLI::App& app, Context& ctx);
 void register_check_commands(CLI::App& app, Context& ctx);
+/// Parses the arguments and runs the chosen command; the exit status (2 for a usage error, 1
+/// when the result could not be written to standard output).
+int run_command(CLI::App& app, const Context& ctx, int argc, char** argv);
 }  // namespace lom::cli

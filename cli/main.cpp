@@ -1,6 +1,5 @@
 // lom: the command line front end over the core's entry points.
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <iostream>
 
 #include "base/process.h"
@@ -48,18 +47,5 @@ int main(int argc, char** argv) {
         }
         break;
     }
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return e.get_exit_code() == 0 ? 0 : 2;
-    }
-    // A result that never reached its reader is a failure, whatever the command thought.
-    std::cout.flush();
-    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        lom::cli::StderrReporter reporter;
-        reporter.message(nullptr, "Cannot write to standard output");
-        return 1;
-    }
-    return ctx.exit_code;
+    return lom::cli::run_command(app, ctx, argc, argv);
 }
