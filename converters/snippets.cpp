@@ -35,6 +35,9 @@ bool ends_with(std::u32string_view s, std::u32string_view suffix) {
 }  // namespace
 
 std::u32string rsdo(std::u32string_view text) {
+    // A row copied from a spreadsheet, or piped in, ends with a line break; left in the last
+    // field, it would break the statement in two.
+    while (!text.empty() && (text.back() == U'\n' || text.back() == U'\r')) text.remove_suffix(1);
     std::u32string result;
     bool first = true;
     for (std::u32string_view field : split_at(text, U"\t")) {

@@ -23,8 +23,11 @@ TEST(Rsdo, WritesOneAssignmentPerField) {
          "name=rs(\"name\")\r\n email=rs(\"email\")\r\n city=rs(\"city\")\r\n"},
         {"one", "one=rs(\"one\")\r\n"},
         {"", "=rs(\"\")\r\n"},
-        // Line breaks do not cut: they stay inside the last field.
-        {"a\tb\r\n", "a=rs(\"a\")\r\n b\r\n=rs(\"b\r\n\")\r\n"},
+        // Line breaks do not cut: they stay inside their field.
+        {"a\r\nb\tc", "a\r\nb=rs(\"a\r\nb\")\r\n c=rs(\"c\")\r\n"},
+        // A copied row ends with a line break, which names no field.
+        {"a\tb\r\n", "a=rs(\"a\")\r\n b=rs(\"b\")\r\n"},
+        {"a\tb\r\n\r\n", "a=rs(\"a\")\r\n b=rs(\"b\")\r\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(u8(rsdo(u32(c.in))), c.out) << "input: " << c.in;
 }
