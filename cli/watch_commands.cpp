@@ -73,7 +73,9 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
         server = std::make_unique<PreviewServer>();
         server->set_dirs({site_dir, {}});
         if (!server->start(args.port)) {
-            reporter.message(nullptr, "Cannot listen on 127.0.0.1:" + std::to_string(args.port));
+            reporter.message(nullptr, "Cannot listen on 127.0.0.1:" + std::to_string(args.port) +
+                                          " (another program may use that port; --port 0 "
+                                          "picks a free one)");
             return 1;
         }
         std::signal(SIGPIPE, SIG_IGN);

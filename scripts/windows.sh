@@ -26,6 +26,9 @@ trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/lom"
 cp "$out/cli/lom.exe" "$out/win/lom-gui.exe" README.md "$stage/lom/"
 cp -r examples/demo "$stage/lom/example"
+# The settings the example is built with (media servers, mail sender), to copy into the
+# configuration directory or to name with LOM_HOME.
+cp -r examples/config "$stage/lom/example-config"
 version=$(sed -n 's/^project(lom VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 zip="$PWD/$out/lom-$version-windows-x86_64.zip"
 rm -f "$zip"
@@ -40,7 +43,7 @@ site="$stage/check/lom/example"
 # The commands of the example's fixture, in turn (examples/args).
 while read -r -a words; do
   [ ${#words[@]} -gt 0 ] || continue
-  (cd "$site" && SOURCE_DATE_EPOCH=1078491600 LOM_HOME="$stage/config" \
+  (cd "$site" && SOURCE_DATE_EPOCH=1078491600 LOM_HOME="$stage/check/lom/example-config" \
     wine "$stage/check/lom/lom.exe" "${words[@]}" >/dev/null)
 done < <(tr -d '\r' < examples/args)
 (cd examples/expected && find . -type f) | while read -r f; do
