@@ -225,7 +225,13 @@ bool write_safely(const fs::path& dir, const std::string& name, const std::strin
     int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
         bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-        ok = ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0 && ok;
+        // AT_EMPTY_PATH needs a capability that users lack; the writer falls back the same way.
+        int rc = ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+        if (rc != 0) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd);
+            rc = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+        }
+        ok = rc == 0 && ok;
         return ::close(fd) == 0 && ok;
     }
 #endif
