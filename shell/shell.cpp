@@ -12,6 +12,16 @@
 
 namespace lom {
 
+ShellConfig desktop_config(FileSystem& fs, Reporter& reporter, const Clock& clock) {
+    ShellConfig config;
+    config.fs = &fs;
+    config.reporter = &reporter;
+    config.clock = &clock;
+    config.config_dir = config_dir();
+    config.settings = Settings::load(fs, config.config_dir);
+    return config;
+}
+
 namespace {
 
 constexpr const char* kBusyMessage = "Another command is still running; wait until it has ended";

@@ -28,6 +28,10 @@ struct ShellConfig {
     std::string legacy_dir = legacy_config_dir();
 };
 
+/// What a desktop program's shell works with: the user's configuration directory and its
+/// settings, with these collaborators (which must outlive the Shell).
+ShellConfig desktop_config(FileSystem& fs, Reporter& reporter, const Clock& clock);
+
 class Shell {
   public:
     explicit Shell(ShellConfig config);
