@@ -1,9 +1,14 @@
 #include "expansion/expandline.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "base/clock.h"
 #include "base/text.h"
@@ -146,47 +151,77 @@ enum : unsigned {
     kMarkAtAt = 1u << 4,              // "@@"
     kMarkPercentPercent = 1u << 5,    // "%%"
     kMarkAt = 1u << 6,                // "@"
+    kMarkStyle = 1u << 7,             // "<s" or "<S", which "<style>" begins with
     kMarkBrace = 1u << 8,             // "{" or "}"
 };
 
-/// Which of the markers of the macro families the line holds.
-unsigned line_marks(const std::string& line) {
-    // strcspn finds the first character a marker can start with at the speed of memchr; an
-    // embedded NUL, where it stops as well, is stepped over.
-    static constexpr const char* kStarts = "!$?%@{}";
-    const char* s = line.c_str();
-    const std::size_t n = line.size();
-    std::size_t i = std::strcspn(s, kStarts);
-    while (i < n && s[i] == '\0') i += 1 + std::strcspn(s + i + 1, kStarts);
+/// The marks of the character at `i`, one of those a marker can start with.
+void mark_at(std::string_view line, std::size_t i, unsigned& m) {
+    const char prev = i > 0 ? line[i - 1] : '\0';
+    switch (line[i]) {
+        case '!':
+            if (prev == '!') m |= kMarkBangBang;
+            if (prev == '?') m |= kMarkQuestionBang;
+            break;
+        case '$':
+            if (prev == '$') m |= kMarkDollarDollar;
+            break;
+        case '?':
+            if (prev == '?') m |= kMarkQuestionQuestion;
+            break;
+        case '@':
+            m |= prev == '@' ? kMarkAt | kMarkAtAt : kMarkAt;
+            break;
+        case '%':
+            if (prev == '%') m |= kMarkPercentPercent;
+            break;
+        case '<':
+            if (i + 1 < line.size() && (line[i + 1] == 's' || line[i + 1] == 'S')) m |= kMarkStyle;
+            break;
+        case '{':
+        case '}':
+            m |= kMarkBrace;
+            break;
+        default:
+            break;
+    }
+}
+
+constexpr std::string_view kMarkStarts = "!$?@%<{}";
+
+constexpr std::array<bool, 256> mark_start_table() {
+    std::array<bool, 256> t{};
+    for (char c : kMarkStarts) t[static_cast<unsigned char>(c)] = true;
+    return t;
+}
+
+constexpr std::array<bool, 256> kIsMarkStart = mark_start_table();
+
+/// Which of the markers of the macro families the line holds. Every line of every page is
+/// scanned, most of them holding none: sixteen characters are looked at in one step.
+unsigned line_marks(std::string_view line) {
     unsigned m = 0;
-    char prev = '\0';
-    for (; i < n; ++i) {
-        const char c = s[i];
-        switch (c) {
-            case '!':
-                if (prev == '!') m |= kMarkBangBang;
-                if (prev == '?') m |= kMarkQuestionBang;
-                break;
-            case '$':
-                if (prev == '$') m |= kMarkDollarDollar;
-                break;
-            case '?':
-                if (prev == '?') m |= kMarkQuestionQuestion;
-                break;
-            case '@':
-                m |= prev == '@' ? kMarkAt | kMarkAtAt : kMarkAt;
-                break;
-            case '%':
-                if (prev == '%') m |= kMarkPercentPercent;
-                break;
-            case '{':
-            case '}':
-                m |= kMarkBrace;
-                break;
-            default:
-                break;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const char* s = line.data();
+    const std::size_t n = line.size();
+    // A plain array: std::array would drop the vector type's alignment attribute.
+    __m128i starts[kMarkStarts.size()];
+    for (std::size_t k = 0; k < kMarkStarts.size(); ++k) starts[k] = _mm_set1_epi8(kMarkStarts[k]);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        __m128i hits = _mm_cmpeq_epi8(chunk, starts[0]);
+        for (std::size_t k = 1; k < kMarkStarts.size(); ++k) {
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, starts[k]));
         }
-        prev = c;
+        for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(hits)); bits != 0;
+             bits &= bits - 1) {
+            mark_at(line, i + static_cast<std::size_t>(std::countr_zero(bits)), m);
+        }
+    }
+#endif
+    for (; i < line.size(); ++i) {
+        if (kIsMarkStart[static_cast<unsigned char>(line[i])]) mark_at(line, i, m);
     }
     return m;
 }
@@ -554,7 +589,8 @@ ListHere expandline(std::string& line, const Origin& origin, LineContext& cx) {
         expand_links_and_strings(line, cx);
         m = line_marks(line);
     }
-    if (replace_builtins(line, cx)) m = line_marks(line);
+    // Every name of the table begins with "@" or is "<style>".
+    if ((m & (kMarkAt | kMarkStyle)) != 0 && replace_builtins(line, cx)) m = line_marks(line);
     selected_option(line, cx);
     if ((m & kMarkBangBang) != 0) {
         expand_late_popups(line, cx);
@@ -562,6 +598,15 @@ ListHere expandline(std::string& line, const Origin& origin, LineContext& cx) {
     }
     if ((m & kMarkBrace) != 0) bracket_conversions(line, cx.macros.scratch);
     return ListHere::kNone;
+}
+
+bool expands_to_itself(std::string_view line) {
+    // Each test stands for a step of the expansion that would change the line.
+    return !line.empty() && line.size() <= kSixteenBitLimit && line_marks(line) == 0 &&
+           !starts_with_ci(line, "DIR1:") && !starts_with_ci(line, "ASP:") &&
+           !starts_with_ci(line, "HTM:") && !equals_ci(line, "<!--TOC HERE-->") &&
+           !equals_ci(line, "<!--SITEMAPHERE-->") && line.compare(0, 2, "[[") != 0 &&
+           line != "]]" && line.compare(0, 14, "<option value=") != 0;
 }
 
 }  // namespace lom

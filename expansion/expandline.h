@@ -16,6 +16,9 @@ enum class ListHere { kNone, kToc, kSitemap };
 /// messages. A line that is a list marker ("<!--TOC HERE-->", "<!--SITEMAPHERE-->") is
 /// emptied, and the result names the list. The page index lies between 1 and the page count.
 [[nodiscard]] ListHere expandline(std::string& line, const Origin& origin, LineContext& cx);
+/// True when `expandline` gives back the line as it stands on every page and in every pass,
+/// and reports nothing (false for some lines that do too).
+bool expands_to_itself(std::string_view line);
 /// Shows the message, about the line of `cx`, unless a macro error was shown since the last
 /// run reset.
 void reportonce(LineContext& cx, std::string_view text);

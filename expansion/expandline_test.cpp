@@ -210,5 +210,86 @@ TEST(ExpandLine, OverlongLinesAreLeftAsTheyStand) {
                      "expansion"}));
 }
 
+// Markers are looked for many characters at a time: each must be found at every place of a
+// line, across the steps of the scan and in the characters after the last whole step, in the
+// page bodies and in the template.
+TEST(ExpandLine, MarkersAreFoundAtEveryPlaceOfALine) {
+    const struct {
+        std::string_view in, want;
+    } markers[] = {
+        {"@TITLE", "T"},  {"@@1", "one"}, {"%%1", "two"},
+        {"{{w}}", "[w]"}, {"x}}", "x]"},  {"<STYLE>", "<style type=\"text/css\">"},
+    };
+    std::string lines, want;
+    for (std::size_t at = 0; at <= 40; ++at) {
+        for (const auto& m : markers) {
+            const std::string before(at, 'a'), after(40 - at, 'b');
+            lines += before + std::string(m.in) + after + "\n";
+            want += before + std::string(m.want) + after + "\n";
+        }
+    }
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n" + lines);
+    site.add("_html.txt", "@@1 = one\n%%1 = two\n@FILE = a\n@TITLE = T\n" + lines);
+    site.doit();
+    ASSERT_TRUE(site.reporter.messages.empty()) << site.reporter.messages[0];
+    EXPECT_EQ(site.file("/site/a.htm"), testing::crlf("<!--BODY HERE-->\n" + want + want));
+}
+
+TEST(ExpandLine, LinesThatExpandToThemselves) {
+    const std::string_view plain[] = {
+        "<p>Line 0 of the body text of this page, long enough to look like prose.</p>",
+        "<!-- a comment -->",
+        "Hello!",
+        "50% off",
+        "a $ sign",
+        "why?",
+        "!?",
+        "?%",
+        "</div>",
+        "<p class=\"nav\"><a href=\"a.htm\">a</a></p>",
+        "[x]",
+        "]",
+        "   <option value=\"a\">x"};
+    const std::string_view expanded[] = {
+        "",
+        "@TITLE",
+        "write to me@example.org",
+        "a{b",
+        "}",
+        "x!!x",
+        "$$x",
+        "?!",
+        "??x",
+        "50%%",
+        "@@",
+        "<span>",
+        "<Style>",
+        "<sup>",
+        "[[x",
+        "]]",
+        "<option value=\"a\">x",
+        "DIR1:x",
+        "asp:x",
+        "HTM:x",
+        "<!--TOC HERE-->",
+        "<!--sitemaphere-->",
+        std::string_view(),
+    };
+    std::string body;
+    for (std::string_view line : plain) {
+        EXPECT_TRUE(expands_to_itself(line)) << line;
+        body += std::string(line) + "\n";
+    }
+    for (std::string_view line : expanded) EXPECT_FALSE(expands_to_itself(line)) << line;
+    EXPECT_FALSE(expands_to_itself(std::string(40000, 'x')));
+    // What is taken to expand to itself must do so, in the body and in the template.
+    TestSite site;
+    site.add("_template.txt", "<!--BODY HERE-->\n" + body);
+    site.add("_html.txt", "@FILE = a\n@TITLE = T\n" + body);
+    site.doit();
+    EXPECT_EQ(site.file("/site/a.htm"), testing::crlf("<!--BODY HERE-->\n" + body + body));
+}
+
 }  // namespace
 }  // namespace lom

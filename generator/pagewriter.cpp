@@ -41,6 +41,11 @@ void write_template_part(RunState& st, const std::vector<StoredLine>& table, int
     for (st.pass.line_index = 1; st.pass.line_index <= total; ++st.pass.line_index) {
         auto slot = static_cast<std::size_t>(st.pass.line_index - 1);
         if (slot < table.size()) {
+            // Most lines of a template are the same on every page.
+            if (table[slot].plain) {
+                st.pass.write_line(table[slot].text);
+                continue;
+            }
             line = table[slot].text;
             templateline(st, line, table[slot].origin);
         } else {

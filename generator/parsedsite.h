@@ -25,6 +25,8 @@ struct StoredLine {
     Origin origin;
     /// Written as it stands, without the line expansion (a block that is finished markup).
     bool verbatim = false;
+    /// A template line that comes out as it stands on every page (`template_line_is_plain`).
+    bool plain = false;
 };
 
 /// A line of the page-list line array: a view of the file's bytes as they were read, or of

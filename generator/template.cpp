@@ -8,6 +8,7 @@
 #include "generator/build.h"
 #include "generator/inputs.h"
 #include "generator/runstate.h"
+#include "generator/templateline.h"
 
 namespace lom {
 
@@ -68,6 +69,7 @@ class TemplateReader {
     static void put(std::vector<StoredLine>& table, int slot, StoredLine line) {
         auto index = static_cast<std::size_t>(slot - 1);
         if (table.size() <= index) table.resize(index + 1);
+        line.plain = template_line_is_plain(line.text);
         table[index] = std::move(line);
     }
 

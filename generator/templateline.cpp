@@ -38,6 +38,14 @@ void positionline(std::string& line, const ParsedSite& site, const CurrentPage& 
     }
 }
 
+bool template_line_is_plain(std::string_view line) {
+    // What a plain line is kept from: the steps below that would change it.
+    return expands_to_itself(line) && !contains_ci(line, "<META NAME=\"KEYWORDS\"") &&
+           !contains_ci(line, "<META NAME=\"DESCRIPTION\"") &&
+           !(line.size() >= 3 && line[0] == '=' && line[2] == '=') &&
+           !equals_ci(line, "<!--DROPDOWN HERE-->");
+}
+
 void templateline(RunState& st, std::string& line, const Origin& origin) {
     const PageRecord& rec = st.site.record(st.page.index);
     if (!rec.keywords.empty() && contains_ci(line, "<META NAME=\"KEYWORDS\"")) {

@@ -59,6 +59,16 @@ TEST(PositionMarks, SelectPagesByPosition) {
     }
 }
 
+TEST(TemplateLine, PlainLinesAreTheOnesNoStepChanges) {
+    EXPECT_TRUE(template_line_is_plain("<p class=\"foot\">&copy; Maple Street</p>"));
+    EXPECT_TRUE(template_line_is_plain("<meta name=\"author\" content=\"me\">"));
+    for (std::string_view line : {"=1=<p>Welcome</p>", "=9=x", "<meta NAME=\"keywords\" x>",
+                                  "<META NAME=\"DESCRIPTION\" x>", "<!--dropdown here-->",
+                                  "<!--TOC HERE-->", "ASP:x", "<p>@TITLE</p>", ""}) {
+        EXPECT_FALSE(template_line_is_plain(line)) << line;
+    }
+}
+
 TEST(TemplateLine, PassMarksInTheAspPass) {
     TestSite site;
     site.add("_template.txt",
