@@ -4,21 +4,30 @@
 #include <pthread.h>
 #endif
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace lom {
 
 namespace {
 
-// Names that may be one file on a disk that folds letter case go to one writer.
-std::size_t lane_of(const std::string& path, std::size_t lanes) {
+// Names that may be one file on a disk that folds letter case are one name to the queue (two
+// names of one hash merely share a writer).
+std::size_t folded_name(const std::string& path) {
     std::size_t h = 14695981039346656037u;
     for (char c : path) {
         const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
         h = (h ^ static_cast<unsigned char>(folded)) * 1099511628211u;
     }
-    return h % lanes;
+    return h;
 }
+
+// A writer with nothing to do naps for about a millisecond before it sleeps: a nap ends by
+// itself, while waking a sleeper costs the page maker a system call of some 10 us (measured
+// on a virtual machine), about what it takes to make a page.
+constexpr std::chrono::microseconds kNap{20};
+constexpr int kNaps = 20;
 
 }  // namespace
 
@@ -30,49 +39,58 @@ PageQueue::PageQueue(FileSystem& fs, int writers) : fs_(fs) {
 }
 
 PageQueue::~PageQueue() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
+    for (Lane& lane : lanes_) {
+        {
+            std::lock_guard<std::mutex> lock(lane.mutex);
+            lane.stop = true;
+            lane.asleep = false;
+        }
+        lane.work.notify_one();
     }
-    for (Lane& lane : lanes_) lane.work.notify_one();
     for (Lane& lane : lanes_) lane.thread.join();
 }
-
-// A writer is woken for a few pages at a time: a wake-up costs the page maker a system call,
-// and a writer that has work goes on without one.
-constexpr std::size_t kWakeFor = 4;
 
 void PageQueue::submit(PageJob job) {
     ++backlog_;
     backlog_bytes_ += job.bytes.size();
-    Lane& lane = lanes_[lane_of(job.path, lanes_.size())];
+    auto [it, added] = lanes_by_name_.try_emplace(folded_name(job.path), nullptr);
+    if (added) it->second = &lanes_[(lanes_by_name_.size() - 1) % lanes_.size()];
+    Lane& lane = *it->second;
+    jobs_.push_back({std::move(job), &lane, lane.handed++});
     bool wake = false;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(job));
-        lane.todo.push_back(&jobs_.back());
-        ++unwritten_;
-        wake = lane.asleep && lane.todo.size() >= kWakeFor;
+        std::lock_guard<std::mutex> lock(lane.mutex);
+        lane.todo.push_back(&jobs_.back().job);
+        // A napping writer finds the page itself.
+        wake = std::exchange(lane.asleep, false);
     }
     if (wake) lane.work.notify_one();
 }
 
 std::deque<PageJob> PageQueue::take(bool all) {
+    const auto wait_for = [](Lane& lane, std::uint32_t pages) {
+        if (lane.written.load() >= pages) return;
+        // The page waited for must not wait for a nap to end.
+        {
+            std::lock_guard<std::mutex> lock(lane.mutex);
+            lane.asleep = false;
+        }
+        lane.work.notify_one();
+        for (std::uint32_t w = lane.written.load(); w < pages; w = lane.written.load()) {
+            lane.written.wait(w);
+        }
+    };
+    if (all) {
+        for (Lane& lane : lanes_) wait_for(lane, lane.handed);
+    } else if (!jobs_.empty()) {
+        wait_for(*jobs_.front().lane, jobs_.front().seq + 1);
+    }
     std::deque<PageJob> out;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (Lane& lane : lanes_) {
-            if (lane.asleep && !lane.todo.empty()) lane.work.notify_one();
-        }
-        waiting_ = true;
-        done_.wait(lock,
-                   [&] { return all ? unwritten_ == 0 : jobs_.empty() || jobs_.front().written; });
-        waiting_ = false;
-        while (!jobs_.empty() && jobs_.front().written) {
-            backlog_bytes_ -= jobs_.front().bytes.size();
-            out.push_back(std::move(jobs_.front()));
-            jobs_.pop_front();
-        }
+    while (!jobs_.empty() && jobs_.front().lane->written.load() > jobs_.front().seq) {
+        backlog_bytes_ -= jobs_.front().job.bytes.size();
+        out.push_back(std::move(jobs_.front().job));
+        out.back().written = true;
+        jobs_.pop_front();
     }
     backlog_ -= out.size();
     return out;
@@ -93,21 +111,30 @@ void PageQueue::run(Lane& lane) {
     // A name of their own shows the writers apart in top and in a profile.
     pthread_setname_np(pthread_self(), "lom-writer");
 #endif
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::vector<PageJob*> batch;
+    std::unique_lock<std::mutex> lock(lane.mutex);
     for (;;) {
-        lane.asleep = true;
-        lane.work.wait(lock, [&] { return stop_ || !lane.todo.empty(); });
-        lane.asleep = false;
-        if (lane.todo.empty()) return;
-        PageJob& job = *lane.todo.front();
-        lane.todo.pop_front();
+        for (int naps = 0; lane.todo.empty(); ++naps) {
+            if (lane.stop) return;
+            if (naps < kNaps) {
+                lane.work.wait_for(lock, kNap);
+            } else {
+                lane.asleep = true;
+                lane.work.wait(lock, [&] { return !lane.asleep; });
+            }
+        }
+        // All that is queued at once, so that the lock is soon the handing thread's again.
+        batch.swap(lane.todo);
         lock.unlock();
-        job.result = job.absent ? fs_.write_new(job.path, job.bytes, &job.why)
-                                : fs_.write(job.path, job.bytes, &job.why);
+        for (PageJob* job : batch) {
+            job->result = job->absent ? fs_.write_new(job->path, job->bytes, &job->why)
+                                      : fs_.write(job->path, job->bytes, &job->why);
+            // From here the page may be taken, and gone.
+            lane.written.fetch_add(1);
+            lane.written.notify_one();
+        }
+        batch.clear();
         lock.lock();
-        job.written = true;
-        --unwritten_;
-        if (waiting_) done_.notify_one();
     }
 }
 

@@ -1,12 +1,15 @@
 // The page writer's own thread: finished pages reach the disk while the next ones are made.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "base/filesystem.h"
@@ -57,25 +60,40 @@ class PageQueue {
     void give_buffer(std::string buffer);
 
   private:
+    // A writer and the pages it writes. Only the handing thread and this writer take its lock,
+    // and each for a moment: the writers share no lock.
     struct Lane {
-        std::deque<PageJob*> todo;
+        std::mutex mutex;
         std::condition_variable work;
+        std::vector<PageJob*> todo;
+        // Asleep, not napping: the writer waits for a wake-up.
         bool asleep = false;
+        bool stop = false;
+        // How many of its pages are written, read and waited on without the lock; 32 bits,
+        // for which a wait is a plain futex on Linux.
+        std::atomic<std::uint32_t> written{0};
+        // How many pages were handed to it; the handing thread's own.
+        std::uint32_t handed = 0;
         std::thread thread;
+    };
+    struct Queued {
+        PageJob job;
+        Lane* lane;
+        /// Its place among the pages of its lane.
+        std::uint32_t seq;
     };
     std::deque<PageJob> take(bool all);
     void run(Lane& lane);
 
     FileSystem& fs_;
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool waiting_ = false;
-    // Every page handed over and not yet returned; a deque keeps the writers' pointers valid.
-    std::deque<PageJob> jobs_;
-    std::size_t unwritten_ = 0;
-    bool stop_ = false;
     std::deque<Lane> lanes_;
-    // Touched by the handing thread only.
+    // Every page handed over and not yet returned; a deque keeps the writers' pointers valid.
+    // This and what follows are the handing thread's own.
+    std::deque<Queued> jobs_;
+    // Each name keeps the lane of its first page. New names go round the lanes, which keeps
+    // their backlogs even: the oldest page, the one take_written waits for, is then seldom
+    // behind a long one.
+    std::unordered_map<std::size_t, Lane*> lanes_by_name_;
     std::size_t backlog_ = 0, backlog_bytes_ = 0;
     std::vector<std::string> spare_;
 };

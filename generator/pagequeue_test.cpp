@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "generator/build.h"
 #include "generator/runstate.h"
@@ -111,6 +117,225 @@ TEST(QueuedPages, ACancelWritesThePagesMadeAndNoMore) {
             EXPECT_EQ(it->second, crlf("<!--BODY HERE-->\nb" + std::to_string(i) + "\n")) << i;
         } else {
             EXPECT_EQ(it, mfs.files().end()) << i;
+        }
+    }
+}
+
+std::string folded(std::string name) {
+    for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return name;
+}
+
+/// A disk for several writers at once that keeps, for each name folded to lower case, the
+/// bytes of its pages in the order they were written, as a disk that folds case would see
+/// them; the write of one path can be held until it is let go.
+class GatedFileSystem : public MemoryFileSystem {
+  public:
+    explicit GatedFileSystem(bool parallel = true) : parallel_(parallel) {}
+    bool parallel_writes() const override { return parallel_; }
+    using MemoryFileSystem::write;
+    WriteResult write(const std::string& path, std::string_view bytes,
+                      std::string* reason) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (path == held_ && !held_started_) {
+            held_started_ = true;
+            changed_.notify_all();
+            // Let go by release(), or once `release_after_` pages are written; the deadline
+            // only keeps a failing test from hanging.
+            changed_.wait_for(lock, std::chrono::seconds(10), [&] {
+                return !holding_ || (release_after_ > 0 && written_ >= release_after_);
+            });
+        }
+        const WriteResult result = MemoryFileSystem::write(path, bytes, reason);
+        order_[folded(path)].emplace_back(bytes);
+        ++written_;
+        done_.insert(path);
+        changed_.notify_all();
+        return result;
+    }
+    /// Holds the first write of `path`; with `release_after`, until that many other pages
+    /// are written.
+    void hold(const std::string& path, int release_after = 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = path;
+        holding_ = true;
+        release_after_ = release_after;
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        holding_ = false;
+        changed_.notify_all();
+    }
+    /// Waits until every page of `all` and one at least of `any` (when given) is written.
+    void wait_until_written(const Lines& all, const Lines& any) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] {
+            const auto done = [&](const std::string& path) { return done_.count(path) > 0; };
+            return std::all_of(all.begin(), all.end(), done) &&
+                   (any.empty() || std::any_of(any.begin(), any.end(), done));
+        });
+    }
+    /// Waits until the held write has begun; the deadline, as above, keeps a failing test
+    /// from hanging.
+    void wait_until_held() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(10), [&] { return held_started_; });
+    }
+    std::map<std::string, std::vector<std::string>> order() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return order_;
+    }
+
+  private:
+    const bool parallel_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string held_;
+    bool holding_ = false, held_started_ = false;
+    int release_after_ = 0, written_ = 0;
+    std::map<std::string, std::vector<std::string>> order_;
+    std::set<std::string> done_;
+};
+
+PageJob job(const std::string& path, const std::string& bytes) {
+    PageJob j;
+    j.path = path;
+    j.bytes = bytes;
+    return j;
+}
+
+Lines paths_of(const std::deque<PageJob>& jobs) {
+    Lines out;
+    for (const PageJob& j : jobs) out.push_back(j.path);
+    return out;
+}
+
+Lines page_names(int from, int to) {
+    Lines out;
+    for (int i = from; i <= to; ++i) out.push_back("/site/p" + std::to_string(i) + ".htm");
+    return out;
+}
+
+// The pages of one name, in whatever letter case, reach the disk one after the other in the
+// order given, though the first of them is held until the other writers have written much.
+TEST(PageQueue, PagesOfOneNameInAnyCaseAreWrittenInOrder) {
+    const Lines spellings = {"/site/a.htm", "/site/A.htm", "/site/a.HTM", "/site/A.Htm"};
+    GatedFileSystem fs;
+    fs.hold(spellings[0], 40);
+    Lines given, a_pages;
+    {
+        PageQueue q(fs, 3);
+        for (int i = 0; i < 90; ++i) {
+            std::string path = "/site/u" + std::to_string(i) + ".htm";
+            if (i % 7 == 0) {
+                path = spellings[a_pages.size() % spellings.size()];
+                a_pages.push_back("a" + std::to_string(i));
+            }
+            given.push_back(path);
+            q.submit(job(path, i % 7 == 0 ? a_pages.back() : "u" + std::to_string(i)));
+        }
+        const std::deque<PageJob> back = q.drain();
+        EXPECT_EQ(paths_of(back), given);
+        for (const PageJob& j : back) {
+            EXPECT_TRUE(j.written) << j.path;
+            EXPECT_EQ(j.result, WriteResult::kWritten) << j.path;
+        }
+        EXPECT_EQ(q.backlog(), 0u);
+        EXPECT_EQ(q.backlog_bytes(), 0u);
+    }
+    EXPECT_EQ(fs.order()["/site/a.htm"], a_pages);
+    EXPECT_EQ(fs.files().at(spellings[(a_pages.size() - 1) % spellings.size()]), a_pages.back());
+}
+
+// Writers behind a held page: what they wrote after it stays queued until it is written,
+// and the counts say what is still out.
+TEST(PageQueue, TakeWrittenGivesTheWrittenPrefixOnly) {
+    GatedFileSystem fs;
+    fs.hold("/site/p4.htm");
+    PageQueue q(fs, 3);
+    for (int i = 1; i <= 10; ++i) q.submit(job(page_names(i, i)[0], std::string(i, 'x')));
+    EXPECT_EQ(q.backlog(), 10u);
+    EXPECT_EQ(q.backlog_bytes(), 55u);
+    fs.wait_until_written(page_names(1, 3), page_names(5, 10));
+    EXPECT_EQ(paths_of(q.take_written()), page_names(1, 3));
+    EXPECT_EQ(q.backlog(), 7u);
+    EXPECT_EQ(q.backlog_bytes(), 49u);
+    fs.release();
+    const std::deque<PageJob> rest = q.drain();
+    ASSERT_EQ(paths_of(rest), page_names(4, 10));
+    EXPECT_EQ(rest.front().bytes, "xxxx");
+    EXPECT_EQ(q.backlog(), 0u);
+    EXPECT_EQ(q.backlog_bytes(), 0u);
+    EXPECT_TRUE(q.take_written().empty());
+}
+
+// With the first page held, take_written waits for it rather than come back empty; on a disk
+// that is not for several writers at once it waits for every page.
+TEST(PageQueue, TakeWrittenWaitsForTheFirstPage) {
+    struct Case {
+        bool parallel;
+        int writers;
+        std::size_t at_least;
+    };
+    for (const Case& c : {Case{true, 3, 1}, Case{false, 1, 5}}) {
+        GatedFileSystem fs(c.parallel);
+        fs.hold("/site/p1.htm");
+        PageQueue q(fs, c.writers);
+        for (int i = 1; i <= 5; ++i) q.submit(job(page_names(i, i)[0], "b"));
+        std::thread releaser([&] {
+            fs.wait_until_held();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            fs.release();
+        });
+        const std::deque<PageJob> got = q.take_written();
+        releaser.join();
+        ASSERT_GE(got.size(), c.at_least) << "parallel " << c.parallel;
+        Lines first = page_names(1, 5);
+        first.resize(got.size());
+        EXPECT_EQ(paths_of(got), first) << "parallel " << c.parallel;
+        EXPECT_EQ(q.backlog(), 5 - got.size()) << "parallel " << c.parallel;
+    }
+}
+
+// Ending the queue writes every page still queued: behind a held page, when the writers had
+// long fallen asleep, or with none at all.
+TEST(PageQueue, TheDestructorWritesWhatIsQueued) {
+    struct Case {
+        const char* what;
+        bool hold;
+        int idle_ms;
+        int pages;
+    };
+    for (const Case& c :
+         {Case{"held", true, 0, 40}, Case{"asleep", false, 50, 40}, Case{"none", false, 0, 0}}) {
+        GatedFileSystem fs;
+        if (c.hold) fs.hold("/site/p1.htm");
+        std::thread releaser;
+        {
+            PageQueue q(fs, 3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.idle_ms));
+            for (int i = 1; i <= c.pages; ++i) {
+                // Every page twice, in two letter cases: the later one is what stays.
+                q.submit(job(page_names(i, i)[0], "first " + std::to_string(i)));
+                q.submit(job("/site/P" + std::to_string(i) + ".htm", "last " + std::to_string(i)));
+            }
+            if (c.hold) {
+                // Let go once the queue is, most likely, being ended.
+                releaser = std::thread([&] {
+                    fs.wait_until_held();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    fs.release();
+                });
+            }
+        }
+        if (releaser.joinable()) releaser.join();
+        const auto order = fs.order();
+        EXPECT_EQ(order.size(), static_cast<std::size_t>(c.pages)) << c.what;
+        for (int i = 1; i <= c.pages; ++i) {
+            const std::string k = std::to_string(i);
+            const auto it = order.find("/site/p" + k + ".htm");
+            ASSERT_NE(it, order.end()) << c.what << " " << i;
+            EXPECT_EQ(it->second, (Lines{"first " + k, "last " + k})) << c.what << " " << i;
         }
     }
 }
