@@ -4,6 +4,10 @@
 #include <cctype>
 #include <thread>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "base/filesystem.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -226,11 +230,25 @@ class SettlingReporter : public Reporter {
     Reporter& r_;
 };
 
+/// The processors this process may run on, which a CPU affinity (taskset, a container's
+/// quota of CPUs) can make fewer than the machine has.
+unsigned usable_cpus() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::thread::hardware_concurrency();
+}
+
 /// Three writers take in new pages about twice as fast as one (the file system makes several
-/// new files at once); more gain little, and the page making is then what they wait for.
+/// new files at once); more gain little, and the page making is then what they wait for. On
+/// one processor a writer would only take turns with the page making: there is none.
 int writers(const FileSystem& fs) {
+    const unsigned cpus = usable_cpus();
+    if (cpus <= 1) return 0;
     if (!fs.parallel_writes()) return 1;
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u)) - 1;
+    return static_cast<int>(std::min(cpus, 4u)) - 1;
 }
 
 /// Puts the writers and the settling front of the file system and reporter in place
@@ -566,7 +584,7 @@ void writepages(RunState& st) {
     for (const PageLine& l : st.site.pagelist) {
         if (l.text.compare(0, 3, "!++") == 0) expect_input(st, native_path(trim(l.text.substr(3))));
     }
-    if (st.site.page_total < kQueuedPages) {
+    if (st.site.page_total < kQueuedPages || writers(*st.env.fs) == 0) {
         page_loop(st);
         return;
     }
