@@ -241,14 +241,15 @@ unsigned usable_cpus() {
     return std::thread::hardware_concurrency();
 }
 
-/// Three writers take in new pages about twice as fast as one (the file system makes several
-/// new files at once); more gain little, and the page making is then what they wait for. On
-/// one processor a writer would only take turns with the page making: there is none.
+/// Four writers take in new pages about three times as fast as one (the file system makes
+/// several new files at once); more gain nothing, as they then wait for the directory and for
+/// the page making. On one processor a writer would only take turns with the page making:
+/// there is none.
 int writers(const FileSystem& fs) {
     const unsigned cpus = usable_cpus();
     if (cpus <= 1) return 0;
     if (!fs.parallel_writes()) return 1;
-    return static_cast<int>(std::min(cpus, 4u)) - 1;
+    return static_cast<int>(std::min(cpus, 5u)) - 1;
 }
 
 /// Puts the writers and the settling front of the file system and reporter in place
