@@ -68,7 +68,7 @@ void PageQueue::submit(PageJob job) {
 }
 
 std::deque<PageJob> PageQueue::take(bool all) {
-    const auto wait_for = [](Lane& lane, std::uint32_t pages) {
+    const auto wait_for = [this](Lane& lane, std::uint32_t pages) {
         if (lane.written.load() >= pages) return;
         // The page waited for must not wait for a nap to end.
         {
@@ -76,9 +76,12 @@ std::deque<PageJob> PageQueue::take(bool all) {
             lane.asleep = false;
         }
         lane.work.notify_one();
-        for (std::uint32_t w = lane.written.load(); w < pages; w = lane.written.load()) {
-            lane.written.wait(w);
-        }
+        // Said before the count is looked at: a writer that counts a page after the look
+        // then sees that it must wake this thread.
+        std::unique_lock<std::mutex> lock(done_mutex_);
+        waiting_.store(true);
+        done_.wait(lock, [&] { return lane.written.load() >= pages; });
+        waiting_.store(false);
     };
     if (all) {
         for (Lane& lane : lanes_) wait_for(lane, lane.handed);
@@ -131,7 +134,12 @@ void PageQueue::run(Lane& lane) {
                                       : fs_.write(job->path, job->bytes, &job->why);
             // From here the page may be taken, and gone.
             lane.written.fetch_add(1);
-            lane.written.notify_one();
+            // Only a handing thread that waits costs a writer the lock. Taking it first makes
+            // sure the waiter sleeps already, or looks at the count again.
+            if (waiting_.load()) {
+                { const std::lock_guard<std::mutex> waiter(done_mutex_); }
+                done_.notify_one();
+            }
         }
         batch.clear();
         lock.lock();

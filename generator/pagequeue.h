@@ -69,8 +69,7 @@ class PageQueue {
         // Asleep, not napping: the writer waits for a wake-up.
         bool asleep = false;
         bool stop = false;
-        // How many of its pages are written, read and waited on without the lock; 32 bits,
-        // for which a wait is a plain futex on Linux.
+        // How many of its pages are written, read without the lock.
         std::atomic<std::uint32_t> written{0};
         // How many pages were handed to it; the handing thread's own.
         std::uint32_t handed = 0;
@@ -87,6 +86,10 @@ class PageQueue {
 
     FileSystem& fs_;
     std::deque<Lane> lanes_;
+    // Where the handing thread waits for a written page, and says that it does.
+    std::mutex done_mutex_;
+    std::condition_variable done_;
+    std::atomic<bool> waiting_{false};
     // Every page handed over and not yet returned; a deque keeps the writers' pointers valid.
     // This and what follows are the handing thread's own.
     std::deque<Queued> jobs_;

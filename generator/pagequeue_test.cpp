@@ -257,7 +257,15 @@ TEST(PageQueue, TakeWrittenGivesTheWrittenPrefixOnly) {
     EXPECT_EQ(q.backlog(), 10u);
     EXPECT_EQ(q.backlog_bytes(), 55u);
     fs.wait_until_written(page_names(1, 3), page_names(5, 10));
-    EXPECT_EQ(paths_of(q.take_written()), page_names(1, 3));
+    // A page counts as written a moment after the disk has it: each take gives the written
+    // pages before the held one that are counted, and waits for one at least.
+    Lines taken;
+    while (taken.size() < 3) {
+        const Lines more = paths_of(q.take_written());
+        ASSERT_FALSE(more.empty());
+        taken.insert(taken.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(taken, page_names(1, 3));
     EXPECT_EQ(q.backlog(), 7u);
     EXPECT_EQ(q.backlog_bytes(), 49u);
     fs.release();
