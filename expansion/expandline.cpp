@@ -524,6 +524,15 @@ bool replace_builtins(std::string& line, LineContext& cx) {
 
 namespace {
 
+// The forms of whole lines that the steps below look for; `expands_to_itself` keeps from
+// the same ones.
+constexpr std::string_view kFirstPassOnly = "DIR1:";
+constexpr std::string_view kAspOnly = "ASP:";
+constexpr std::string_view kHtmOnly = "HTM:";
+constexpr std::string_view kTocHere = "<!--TOC HERE-->";
+constexpr std::string_view kSitemapHere = "<!--SITEMAPHERE-->";
+constexpr std::string_view kOption = "<option value=";
+
 /// "{}" becomes "|", then "{{" becomes "[", then "}}" becomes "]".
 void bracket_conversions(std::string& line, std::string& scratch) {
     replace_all(line, "{}", "|", scratch);
@@ -532,7 +541,7 @@ void bracket_conversions(std::string& line, std::string& scratch) {
 }
 
 void selected_option(std::string& line, const LineContext& cx) {
-    if (line.compare(0, 14, "<option value=") != 0) return;
+    if (line.compare(0, kOption.size(), kOption) != 0) return;
     std::string cmp = stripdots(cx.record().file);
     if (line.size() >= 15 + cmp.size() && line.compare(15, cmp.size(), cmp) == 0) {
         std::size_t gt = line.find('>');
@@ -545,30 +554,30 @@ void selected_option(std::string& line, const LineContext& cx) {
 ListHere expandline(std::string& line, const Origin& origin, LineContext& cx) {
     cx.origin = origin;
     const bool second_pass = cx.second_pass;
-    if (starts_with_ci(line, "DIR1:")) {
+    if (starts_with_ci(line, kFirstPassOnly)) {
         if (second_pass) {
             line.clear();
             return ListHere::kNone;
         }
-        line.erase(0, 5);
+        line.erase(0, kFirstPassOnly.size());
     }
-    if (starts_with_ci(line, "ASP:") || starts_with_ci(line, "HTM:")) {
+    if (starts_with_ci(line, kAspOnly) || starts_with_ci(line, kHtmOnly)) {
         if (!second_pass) {
             line.clear();
             return ListHere::kNone;
         }
-        line.erase(0, 4);
+        line.erase(0, kAspOnly.size());
     }
     if (line.empty()) return ListHere::kNone;
     if (line.size() > kSixteenBitLimit) {
         reportonce(cx, "Line longer than 32767 characters is written without expansion");
         return ListHere::kNone;
     }
-    if (equals_ci(line, "<!--TOC HERE-->")) {
+    if (equals_ci(line, kTocHere)) {
         line.clear();
         return ListHere::kToc;
     }
-    if (equals_ci(line, "<!--SITEMAPHERE-->")) {
+    if (equals_ci(line, kSitemapHere)) {
         line.clear();
         return ListHere::kSitemap;
     }
@@ -603,10 +612,10 @@ ListHere expandline(std::string& line, const Origin& origin, LineContext& cx) {
 bool expands_to_itself(std::string_view line) {
     // Each test stands for a step of the expansion that would change the line.
     return !line.empty() && line.size() <= kSixteenBitLimit && line_marks(line) == 0 &&
-           !starts_with_ci(line, "DIR1:") && !starts_with_ci(line, "ASP:") &&
-           !starts_with_ci(line, "HTM:") && !equals_ci(line, "<!--TOC HERE-->") &&
-           !equals_ci(line, "<!--SITEMAPHERE-->") && line.compare(0, 2, "[[") != 0 &&
-           line != "]]" && line.compare(0, 14, "<option value=") != 0;
+           !starts_with_ci(line, kFirstPassOnly) && !starts_with_ci(line, kAspOnly) &&
+           !starts_with_ci(line, kHtmOnly) && !equals_ci(line, kTocHere) &&
+           !equals_ci(line, kSitemapHere) && line.compare(0, 2, "[[") != 0 && line != "]]" &&
+           line.compare(0, kOption.size(), kOption) != 0;
 }
 
 }  // namespace lom

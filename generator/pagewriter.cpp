@@ -256,11 +256,11 @@ int writers(const FileSystem& fs) {
 /// for a page loop, and the build's own back after it, every queued page written.
 class QueuedWriting {
   public:
-    explicit QueuedWriting(RunState& st)
+    QueuedWriting(RunState& st, int writers)
         : st_(st),
           fs_(*st.env.fs),
           reporter_(*st.env.reporter),
-          queue_(fs_, writers(fs_)),
+          queue_(fs_, writers),
           settling_fs_(st, fs_),
           settling_reporter_(st, reporter_) {
         st.pass.writer = &queue_;
@@ -585,11 +585,12 @@ void writepages(RunState& st) {
     for (const PageLine& l : st.site.pagelist) {
         if (l.text.compare(0, 3, "!++") == 0) expect_input(st, native_path(trim(l.text.substr(3))));
     }
-    if (st.site.page_total < kQueuedPages || writers(*st.env.fs) == 0) {
+    const int threads = st.site.page_total < kQueuedPages ? 0 : writers(*st.env.fs);
+    if (threads == 0) {
         page_loop(st);
         return;
     }
-    QueuedWriting queued(st);
+    QueuedWriting queued(st, threads);
     page_loop(st);
 }
 

@@ -38,20 +38,32 @@ void positionline(std::string& line, const ParsedSite& site, const CurrentPage& 
     }
 }
 
+namespace {
+
+// The forms of template lines that `templateline` looks for; a plain line has none of them.
+constexpr std::string_view kKeywordsMeta = "<META NAME=\"KEYWORDS\"";
+constexpr std::string_view kDescriptionMeta = "<META NAME=\"DESCRIPTION\"";
+constexpr std::string_view kDropdownHere = "<!--DROPDOWN HERE-->";
+
+bool has_position_mark(std::string_view line) {
+    return line.size() >= 3 && line[0] == '=' && line[2] == '=';
+}
+
+}  // namespace
+
 bool template_line_is_plain(std::string_view line) {
     // What a plain line is kept from: the steps below that would change it.
-    return expands_to_itself(line) && !contains_ci(line, "<META NAME=\"KEYWORDS\"") &&
-           !contains_ci(line, "<META NAME=\"DESCRIPTION\"") &&
-           !(line.size() >= 3 && line[0] == '=' && line[2] == '=') &&
-           !equals_ci(line, "<!--DROPDOWN HERE-->");
+    return expands_to_itself(line) && !contains_ci(line, kKeywordsMeta) &&
+           !contains_ci(line, kDescriptionMeta) && !has_position_mark(line) &&
+           !equals_ci(line, kDropdownHere);
 }
 
 void templateline(RunState& st, std::string& line, const Origin& origin) {
     const PageRecord& rec = st.site.record(st.page.index);
-    if (!rec.keywords.empty() && contains_ci(line, "<META NAME=\"KEYWORDS\"")) {
+    if (!rec.keywords.empty() && contains_ci(line, kKeywordsMeta)) {
         line = "<meta NAME=\"keywords\" CONTENT=\"" + rec.keywords + "\">";
     }
-    if (!rec.description.empty() && contains_ci(line, "<META NAME=\"DESCRIPTION\"")) {
+    if (!rec.description.empty() && contains_ci(line, kDescriptionMeta)) {
         line = "<meta NAME=\"description\" CONTENT=\"" + rec.description + "\">";
     }
     const bool second_pass = st.pass.asp_pass || st.pass.htm_pass;
@@ -63,8 +75,8 @@ void templateline(RunState& st, std::string& line, const Origin& origin) {
         if (second_pass) return;
         line.erase(0, 5);
     }
-    if (line.size() >= 3 && line[0] == '=' && line[2] == '=') positionline(line, st.site, st.page);
-    if (equals_ci(line, "<!--DROPDOWN HERE-->")) {
+    if (has_position_mark(line)) positionline(line, st.site, st.page);
+    if (equals_ci(line, kDropdownHere)) {
         dropdown(st.site, st.page, st.pass);
         return;
     }
