@@ -1,13 +1,10 @@
 #include "dirtools/nametools.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
+#include "base/fileinfo.h"
 #include "base/filesystem.h"
 #include "base/paths.h"
 #include "base/reporter.h"
@@ -86,67 +83,6 @@ std::string mark_thumbnail(std::string_view name, std::string_view ext, std::str
     return std::string(name.substr(0, at)) + "_t" + std::string(name.substr(at));
 }
 
-// A path as the standard library takes it: on Windows from the UTF-16 of the name's bytes, not
-// through the ANSI code page, which may not hold its characters.
-std::filesystem::path fs_path(std::string_view p) {
-#ifdef _WIN32
-    return std::filesystem::path(wide_from_bytes(p));
-#else
-    return std::filesystem::path(p);
-#endif
-}
-
-std::string bytes_of(const std::filesystem::path& p) {
-#ifdef _WIN32
-    return utf8_from_wide(p.native());
-#else
-    return p.string();
-#endif
-}
-
-// The directory without its trailing separators, made canonical when it exists, so that
-// "/home/u/", "/home/u" and a symbolic link to it compare equal.
-std::string comparable_dir(std::string_view dir) {
-    std::string d(dir);
-    while (d.size() > 1 && (d.back() == '/' || d.back() == kSep)) d.pop_back();
-    std::error_code ec;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(fs_path(d), ec);
-    if (!ec && !canonical.empty()) d = bytes_of(canonical);
-    while (d.size() > 1 && (d.back() == '/' || d.back() == kSep)) d.pop_back();
-    return d;
-}
-
-#ifdef _WIN32
-// The volume and file index of an existing directory; false when it cannot be opened.
-bool directory_identity(std::string_view dir, BY_HANDLE_FILE_INFORMATION& info) {
-    const HANDLE h = ::CreateFileW(fs_path(dir).c_str(), 0,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    const bool ok = ::GetFileInformationByHandle(h, &info) != 0;
-    ::CloseHandle(h);
-    // Some network drives give every file the index 0, which tells nothing.
-    return ok && (info.nFileIndexHigh != 0 || info.nFileIndexLow != 0);
-}
-#endif
-
-// Where both exist the system says whether they are one directory, however they are spelled:
-// on Windows also in another letter case or as a short name, which the texts do not show.
-bool same_dir(std::string_view a, std::string_view b) {
-#ifdef _WIN32
-    BY_HANDLE_FILE_INFORMATION x{}, y{};
-    if (directory_identity(a, x) && directory_identity(b, y) &&
-        x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh &&
-        x.nFileIndexLow == y.nFileIndexLow) {
-        return true;
-    }
-#else
-    std::error_code ec;
-    if (std::filesystem::equivalent(fs_path(a), fs_path(b), ec) && !ec) return true;
-#endif
-    return comparable_dir(a) == comparable_dir(b);
-}
-
 bool is_root(const std::string& dir) {
     if (dir == "/" || dir == std::string(1, kSep)) return true;
     // A drive root such as "c:" or "c:\".
@@ -177,7 +113,7 @@ std::string name_tools_refusal(std::string_view dir, std::string_view home) {
         return "File names are not changed in the root directory " + std::string(dir) +
                "; choose a site directory first";
     }
-    if (!home.empty() && same_dir(dir, home)) {
+    if (!home.empty() && same_directory(dir, home)) {
         return "File names are not changed in the home directory " + std::string(dir) +
                "; choose a site directory first";
     }

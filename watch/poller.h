@@ -3,33 +3,13 @@
 // and virtual-machine shares).
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "base/fileinfo.h"
+
 namespace lom {
-
-/// What one look at a file saw.
-struct FileStamp {
-    enum class Kind { kMissing, kUnreadable, kPresent };
-    Kind kind = Kind::kMissing;
-    std::uint64_t size = 0;
-    std::int64_t mtime_ns = 0;
-    /// The file's inode number (0 on Windows): a file renamed over another one is new even
-    /// when a copy kept its size and time.
-    std::uint64_t id = 0;
-
-    bool operator==(const FileStamp&) const = default;
-};
-
-/// A build's input path in the system's spelling: on Windows the build names inputs with "/"
-/// only ("/c:/site/x.htm", "/host/share/x.htm" below `site_dir` "\\host\share\"), which
-/// becomes "c:\site\x.htm" and "\\host\share\x.htm"; elsewhere the path as it is.
-std::string native_input_path(const std::string& path, const std::string& site_dir);
-
-/// One stat (and a read-permission check) of the file.
-FileStamp stamp_file(const std::string& path);
 
 /// A set of files and the stamp each had when last looked at.
 class Poller {
