@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the desktop program under Xvfb after a finished build of the example:
-#   scripts/screenshot.sh [OUT.png]              lom-gui (OUT defaults to shell/data/screenshot.png)
+#   scripts/screenshot.sh [OUT.png]              lom-gui (OUT defaults to qt/screenshot.png)
 #   scripts/screenshot.sh --windows [OUT.png]    lom-gui.exe under Wine (OUT defaults to
 #                                                win/screenshot.png)
 # The example is a group: a first run clicks "group" and waits until the batch has written the
@@ -21,7 +21,7 @@ if [ -n "$windows" ]; then
   gui=${LOM_GUI:-build-windows/win/lom-gui.exe}
   tools=(xvfb-run import convert xdotool xwininfo wine cmp)
 else
-  out=${1:-shell/data/screenshot.png}
+  out=${1:-qt/screenshot.png}
   gui=${LOM_GUI:-build/shell/lom-gui}
   tools=(xvfb-run import convert xdotool xwininfo cmp)
 fi

@@ -1,0 +1,50 @@
+// The desktop program's Reporter: messages in a modal box titled "lom" with one OK button, the
+// status line, pass label and directory box of a window, and event pumping while a command runs.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include "lom/session.h"
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace lom::qt {
+
+/// Where messages are shown; a test puts a recorder in place of the box.
+class MessageSink {
+  public:
+    virtual ~MessageSink() = default;
+    virtual void show(QWidget* parent, const QString& text) = 0;
+};
+
+/// The modal box: title "lom", the text as plain text, one OK button.
+class MessageBoxSink : public MessageSink {
+  public:
+    void show(QWidget* parent, const QString& text) override;
+};
+
+/// "*sink" must remain live while this reporter is in use. Displays not set are skipped.
+class WindowReporter : public Reporter {
+  public:
+    explicit WindowReporter(MessageSink& sink) : sink_(sink) {}
+
+    void set_parent(QWidget* parent) { parent_ = parent; }
+    void set_displays(QLabel* status, QLabel* pass_label, QLineEdit* directory);
+
+    void message(const Origin* origin, std::string_view text) override;
+    void status(std::string_view text) override;
+    void pass_label(std::string_view text) override;
+    void directory(std::string_view text) override;
+    void pump() override;
+
+  private:
+    MessageSink& sink_;
+    QPointer<QWidget> parent_;
+    QPointer<QLabel> status_, pass_label_;
+    QPointer<QLineEdit> directory_;
+};
+
+}  // namespace lom::qt
