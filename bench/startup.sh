@@ -28,5 +28,5 @@ if command -v xvfb-run >/dev/null && cmake --build build --target lom-gui first_
   >/dev/null 2>&1; then
   mkdir -m 700 "$tmp/runtime"
   XDG_RUNTIME_DIR="$tmp/runtime" xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ./build/bench/first_window "${GUI_RUNS:-30}" ./build/shell/lom-gui "$tmp/site"
+    ./build/bench/first_window "${GUI_RUNS:-30}" ./build/qt/lom-gui "$tmp/site"
 fi

@@ -8,7 +8,7 @@
 # example equals examples/expected; the picture is taken once the window holds still. It fails
 # when the window does not come up or the build does not end with the expected bytes, so the
 # release check of scripts/windows.sh uses it too. LOM_GUI names another program (default
-# build/shell/lom-gui, build-windows/win/lom-gui.exe), LOM_EXAMPLE another copy of the example.
+# build/qt/lom-gui, build-windows/win/lom-gui.exe), LOM_EXAMPLE another copy of the example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 windows=
@@ -22,7 +22,7 @@ if [ -n "$windows" ]; then
   tools=(xvfb-run import convert xdotool xwininfo wine cmp)
 else
   out=${1:-qt/screenshot.png}
-  gui=${LOM_GUI:-build/shell/lom-gui}
+  gui=${LOM_GUI:-build/qt/lom-gui}
   tools=(xvfb-run import convert xdotool xwininfo cmp)
 fi
 [ -f "$gui" ] || { echo "build the desktop program first ($gui is missing)" >&2; exit 1; }
