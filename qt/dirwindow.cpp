@@ -135,9 +135,11 @@ void DirWindow::on_Drive1_activated(int index) {
 }
 
 void DirWindow::on_Command2_clicked() {
-    reporter_.set_parent(this);
-    const bool changed = shell_.changethedirectory(qt::to_std_string(chosen_dir()));
-    reporter_.set_parent(parentWidget());
+    bool changed;
+    {
+        qt::BoxOwner owner(reporter_, this);
+        changed = shell_.changethedirectory(qt::to_std_string(chosen_dir()));
+    }
     // A directory that cannot be entered has been reported; the user may pick another.
     if (changed) accept();
 }

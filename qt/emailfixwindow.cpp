@@ -73,12 +73,14 @@ ConvertOptions EmailFixWindow::options() const {
 
 void EmailFixWindow::on_Command1_clicked() {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    reporter_.set_parent(this);
-    // A text that cannot be converted has been reported; the clipboard keeps it.
-    if (auto out = shell_.convert(form_.mode, qt::to_std_string(clipboard->text()), options())) {
-        clipboard->setText(qt::to_qstring(*out));
+    {
+        qt::BoxOwner owner(reporter_, this);
+        // A text that cannot be converted has been reported; the clipboard keeps it.
+        if (auto out =
+                shell_.convert(form_.mode, qt::to_std_string(clipboard->text()), options())) {
+            clipboard->setText(qt::to_qstring(*out));
+        }
     }
-    reporter_.set_parent(parentWidget());
     weredone();
 }
 

@@ -123,10 +123,12 @@ void NewsWindow::from_form() {
 
 void NewsWindow::on_Command1_clicked() {
     to_form();
-    reporter_.set_parent(this);
-    const bool done = shell_.news_item(form_);
+    bool done;
+    {
+        qt::BoxOwner owner(reporter_, this);
+        done = shell_.news_item(form_);
+    }
     from_form();
-    reporter_.set_parent(parentWidget());
     if (done) hide();
 }
 

@@ -31,10 +31,12 @@ void RenameWindow::renamefiles() {
 }
 
 void RenameWindow::on_Command1_clicked() {
-    reporter_.set_parent(this);
-    const bool done =
-        shell_.rename_files(qt::to_std_string(find_->text()), qt::to_std_string(replace_->text()));
-    reporter_.set_parent(parentWidget());
+    bool done;
+    {
+        qt::BoxOwner owner(reporter_, this);
+        done = shell_.rename_files(qt::to_std_string(find_->text()),
+                                   qt::to_std_string(replace_->text()));
+    }
     if (done) hide();
 }
 

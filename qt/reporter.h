@@ -32,6 +32,7 @@ class WindowReporter : public Reporter {
     explicit WindowReporter(MessageSink& sink) : sink_(sink) {}
 
     void set_parent(QWidget* parent) { parent_ = parent; }
+    QWidget* parent() const { return parent_; }
     void set_displays(QLabel* status, QLabel* pass_label, QLineEdit* directory);
 
     void message(const Origin* origin, std::string_view text) override;
@@ -45,6 +46,22 @@ class WindowReporter : public Reporter {
     QPointer<QWidget> parent_;
     QPointer<QLabel> status_, pass_label_;
     QPointer<QLineEdit> directory_;
+};
+
+/// Messages reported while it lives are shown over `window`; then over the window before.
+class BoxOwner {
+  public:
+    BoxOwner(WindowReporter& reporter, QWidget* window)
+        : reporter_(reporter), old_(reporter.parent()) {
+        reporter_.set_parent(window);
+    }
+    ~BoxOwner() { reporter_.set_parent(old_); }
+    BoxOwner(const BoxOwner&) = delete;
+    BoxOwner& operator=(const BoxOwner&) = delete;
+
+  private:
+    WindowReporter& reporter_;
+    QPointer<QWidget> old_;
 };
 
 }  // namespace lom::qt

@@ -26,10 +26,11 @@ void ResizerWindow::on_Command1_clicked() {
     boxes.source_height = qt::to_std_string(source_height_->text());
     boxes.new_width = qt::to_std_string(new_width_->text());
     boxes.new_height = qt::to_std_string(new_height_->text());
-    reporter_.set_parent(this);
-    // A refused calculation has been reported and leaves the boxes as they were.
-    calculate(boxes, reporter_);
-    reporter_.set_parent(parentWidget());
+    {
+        qt::BoxOwner owner(reporter_, this);
+        // A refused calculation has been reported and leaves the boxes as they were.
+        calculate(boxes, reporter_);
+    }
     dims_ = boxes;
     new_width_->setText(qt::to_qstring(boxes.new_width));
     new_height_->setText(qt::to_qstring(boxes.new_height));
