@@ -44,6 +44,30 @@ TEST(Forms, EveryControlLiesInsideWhatHoldsIt) {
     }
 }
 
+// The windows are drawn from these tables, so the window tests cannot see a control that the
+// table itself puts in the wrong holder.
+TEST(Forms, ControlsStandInTheFramesThatHoldThem) {
+    const Form& news = news_form();
+    for (int i = 1; i <= 18; ++i) {
+        const std::string name = "Option" + std::to_string(i);
+        const Control* c = news.find(name);
+        ASSERT_NE(c, nullptr) << name;
+        EXPECT_EQ(c->kind, Kind::kOptionButton) << name;
+        EXPECT_EQ(c->frame, "Frame1") << name;
+    }
+    const Control* frame = news.find("Frame1");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->caption, "Website");
+    // Nothing else of any window stands in a frame.
+    for (const Form* form : all_forms()) {
+        for (const Control& c : form->controls) {
+            if (c.kind != Kind::kOptionButton || form != &news) {
+                EXPECT_EQ(c.frame, "") << form->name << ": " << c.name;
+            }
+        }
+    }
+}
+
 TEST(Forms, DefaultAndCancelButtonsAreButtonsOfTheirForm) {
     for (const Form* form : all_forms()) {
         for (std::string_view name : {form->default_button, form->cancel_button}) {

@@ -1,6 +1,8 @@
 #include "qt/builder.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -19,8 +23,6 @@
 
 namespace lom::qt {
 
-bool CheckBox::hitButton(const QPoint& pos) const { return rect().contains(pos); }
-
 QString plain_caption(std::string_view utf8) {
     QString s = to_qstring(utf8);
     s.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -28,6 +30,30 @@ QString plain_caption(std::string_view utf8) {
 }
 
 namespace {
+
+// A check box or option button is its whole place, as on Windows: a click anywhere in it
+// toggles it, and a screen reader is told of the place. Qt's styles make both the box and
+// caption only.
+class PlaceStyle : public QProxyStyle {
+  public:
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override {
+        if (element == SE_CheckBoxClickRect || element == SE_RadioButtonClickRect) {
+            return option->rect;
+        }
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+};
+
+// One for the run, owned by the application, so that it outlives every window.
+QStyle* place_style() {
+    static QPointer<PlaceStyle> style;
+    if (style.isNull()) {
+        style = new PlaceStyle;
+        style->setParent(QCoreApplication::instance());
+    }
+    return style;
+}
 
 QWidget* new_widget(const forms::Control& c, QWidget* parent) {
     using forms::Kind;
@@ -55,10 +81,16 @@ QWidget* new_widget(const forms::Control& c, QWidget* parent) {
             }
             return e;
         }
-        case Kind::kCheckBox:
-            return new CheckBox(plain_caption(c.caption), parent);
-        case Kind::kOptionButton:
-            return new QRadioButton(plain_caption(c.caption), parent);
+        case Kind::kCheckBox: {
+            auto* b = new QCheckBox(plain_caption(c.caption), parent);
+            b->setStyle(place_style());
+            return b;
+        }
+        case Kind::kOptionButton: {
+            auto* b = new QRadioButton(plain_caption(c.caption), parent);
+            b->setStyle(place_style());
+            return b;
+        }
         case Kind::kFrame:
             return new QGroupBox(plain_caption(c.caption), parent);
         case Kind::kListBox:

@@ -2,7 +2,8 @@
 // only finds them by name and wires up what they do.
 #pragma once
 
-#include <QCheckBox>
+#include <QString>
+#include <string_view>
 
 #include "forms/forms.h"
 
@@ -10,18 +11,6 @@ class QMenuBar;
 class QWidget;
 
 namespace lom::qt {
-
-/// A check box that takes a click anywhere in its place, as its table draws it, rather than on
-/// its box and caption only.
-class CheckBox : public QCheckBox {
-    Q_OBJECT
-
-  public:
-    using QCheckBox::QCheckBox;
-
-  protected:
-    bool hitButton(const QPoint& pos) const override;
-};
 
 /// Gives `client` the form's name, size and font, and the window its caption, and makes every
 /// control of the table but the on-demand ones, in Tab order, each with objectName = its name.

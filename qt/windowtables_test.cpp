@@ -1,6 +1,7 @@
 // Every window against its table in liblom: each control's class, text, place at this screen's
 // dpi, visibility, enabled state and Tab order, and the main window's menus, so that the Qt
 // windows and the tables cannot drift apart.
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -305,6 +306,33 @@ class WindowTablesTest : public QObject {
         // The window opens at its first page.
         QCOMPARE(w.windowTitle(), qt::to_qstring(help_page(1).title));
         check_window(&w, forms::help_form(), {"Text1"});
+    }
+
+    // A screen reader or a test driver finds each control where its table places it, check boxes
+    // and option buttons too, whose own report would be their box and caption only.
+    void accessible_places_are_the_tables_places() {
+        EmailFixWindow convert(*shell_, *reporter_);
+        NewsWindow news(*shell_, *reporter_);
+        for (QWidget* w : {static_cast<QWidget*>(&convert), static_cast<QWidget*>(&news)}) {
+            w->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            for (QWidget* control : w->findChildren<QWidget*>()) {
+                if (!control->isVisible() || control->objectName().isEmpty() ||
+                    control->objectName().startsWith(QStringLiteral("qt_"))) {
+                    continue;
+                }
+                QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+                QVERIFY(a != nullptr);
+                const QRect place(control->mapToGlobal(QPoint(0, 0)), control->size());
+                QVERIFY2(a->rect() == place,
+                         qPrintable(control->objectName() +
+                                    QStringLiteral(" is reported at %1x%2, not %3x%4")
+                                        .arg(a->rect().width())
+                                        .arg(a->rect().height())
+                                        .arg(place.width())
+                                        .arg(place.height())));
+            }
+        }
     }
 
     // The check boxes take a click anywhere in their places, also beside their captions.
