@@ -107,17 +107,17 @@ void remove_stale_temporaries(RunState& st) {
     st.pass.listed = true;
 }
 
-/// False when an input exists but could not be read: the pass then writes no page, so that
-/// good pages are not replaced by pages made without that file.
+/// False when an input exists but could not be read, or when the page list stopped at an
+/// error (a limit, a missing include, an illegal path): the pass then writes no page, so that
+/// good pages are not replaced by pages made without that file, and the build ends there, so
+/// that its lists are not made from part of the page list. A later pass would only stop at
+/// the same line again.
 bool run_pass(RunState& st) {
     st.pass.pages_failed = 0;
     st.pass.input_unreadable = false;
     if (!readtemplate(st)) return false;
-    if (!readpagelist(st) && st.pass.input_unreadable) return false;
-    // A parse that stopped leaves the pass without pages, so that writepages writes none;
-    // the lists are still made from what it collected.
-    parsepagelist(st);
-    if (st.pass.input_unreadable) return false;
+    if (!readpagelist(st)) return false;
+    if (!parsepagelist(st) || st.pass.input_unreadable) return false;
     remove_stale_temporaries(st);
     writepages(st);
     return true;

@@ -50,6 +50,52 @@ TEST(Build, NoPageEntries) {
     EXPECT_TRUE(site.reporter.messages.empty());
 }
 
+// A page list that stops at an error gives no pages; lists made from the part read before
+// the stop would lose the rest of the site, so the lists of the last build stay.
+TEST(Build, PageListThatStopsLeavesTheListsAndPages) {
+    std::string lines_over, pages_over, page_over;
+    for (int i = 0; i < 32768; ++i) lines_over += "l\n";
+    for (int i = 1; i <= 1000; ++i)
+        pages_over += "@FILE = p" + std::to_string(i) + "\n@TITLE = P\n";
+    page_over = "@FILE = a\n@TITLE = A\n";
+    for (int i = 3; i <= 5000; ++i) page_over += "x\n";
+    const struct {
+        std::string name, pagelist, message;
+    } cases[] = {
+        {"lines", "@FILE = a\n@TITLE = A\n" + lines_over,
+         "_html.txt:32768: More than 32767 lines in the page list exceeds current program "
+         "limit!"},
+        {"pages", pages_over, "_html.txt:2000: More than 999 pages exceeds current program limit!"},
+        {"one page", page_over,
+         "_html.txt:5001: More than 5000 lines on a single output file exceeds current program "
+         "limit!"},
+        {"skip", "@FILE = a\n@TITLE = A\n@@stop\n", "_html.txt:4: Missing @@start"},
+        {"include", "@FILE = a\n@TITLE = A\n++none.txt\n",
+         "_html.txt:4: File none.txt not found... aborting"},
+        {"path", "@FILE = a\n@TITLE = A\n@DIR1 = none\n",
+         "_html.txt:4: Illegal path: " + testing::native_seps("none/")},
+    };
+    for (const auto& c : cases) {
+        TestSite site;
+        site.add("_template.txt", "<!--BODY HERE-->\n");
+        // The stop must end the build before the server pages too.
+        site.add("_html.txt", "@ASP = asp\n" + c.pagelist);
+        site.fs.add_dir("/site/asp");
+        site.add("_toc.txt", "old toc\n");
+        site.add("_sitemap.txt", "old map\n");
+        site.add("a.htm", "old page\n");
+        site.add("asp/a.asp", "old server page\n");
+        site.reporter.status_ = "before";
+        EXPECT_FALSE(site.build.doit()) << c.name;
+        EXPECT_EQ(site.reporter.messages, (Lines{c.message})) << c.name;
+        EXPECT_EQ(site.file("/site/_toc.txt"), crlf("old toc\n")) << c.name;
+        EXPECT_EQ(site.file("/site/_sitemap.txt"), crlf("old map\n")) << c.name;
+        EXPECT_EQ(site.file("/site/a.htm"), crlf("old page\n")) << c.name;
+        EXPECT_EQ(site.file("/site/asp/a.asp"), crlf("old server page\n")) << c.name;
+        EXPECT_EQ(site.reporter.status_, "before") << c.name;
+    }
+}
+
 TEST(Build, MessagesAreShownAgainInTheNextBuild) {
     TestSite site;
     site.add("_template.txt", "<!--BODY HERE-->\n");
