@@ -96,6 +96,93 @@ TEST(Build, PageListThatStopsLeavesTheListsAndPages) {
     }
 }
 
+// What the page list seems to ask for and what the pages come to differ in these cases: the
+// pages come out as they always did, and the build says so once, however many passes it makes.
+TEST(Build, PagesThatAreNotWhatTheyLookLikeAreToldOnce) {
+    const std::string body_marker = "<!--BODY HERE-->\n";
+    const struct {
+        std::string name, tmpl, pagelist;
+        Lines messages;
+        std::string status, path, page;
+    } cases[] = {
+        {"same file",
+         body_marker,
+         "@FILE = a\n@TITLE = A\nfirst\n@FILE = b\n@TITLE = B\n@FILE = a.htm\n@TITLE = A\nsecond\n",
+         {"_html.txt:6: The page file a.htm is also written by _html.txt:1: this later page "
+          "replaces it"},
+         "2 files written",
+         "/site/a.htm",
+         body_marker + "second\n"},
+        {"same file, server pages too",
+         body_marker,
+         "@ASP = asp\n@FILE = a\n@TITLE = A\nfirst\n@FILE = a\n@TITLE = A\nsecond\n",
+         {"_html.txt:5: The page file a.htm is also written by _html.txt:2: this later page "
+          "replaces it"},
+         "1 files written",
+         "/site/asp/a.asp",
+         body_marker + "second\n"},
+        {"no name",
+         body_marker,
+         "@FILE =\n@TITLE = A\nx\n@FILE = b\n@TITLE = B\n",
+         {"_html.txt:1: @FILE = names no file: the page is written as .htm"},
+         "2 files written",
+         "/site/.htm",
+         body_marker + "x\n"},
+        {"blank name, server pages too",
+         body_marker,
+         "@ASP = asp\n@FILE =  \n@TITLE = A\nx\n",
+         {"_html.txt:2: @FILE = names no file: the page is written as  .htm"},
+         "1 files written",
+         "/site/asp/ .asp",
+         body_marker + "x\n"},
+        {"no body marker",
+         "<html>\n;a comment\n<body>\n",
+         "@ASP = asp\n@FILE = a\n@TITLE = A\nx\n",
+         {"_template.txt has no <!--BODY HERE--> line: the pages it frames hold only their "
+          "bodies"},
+         "1 files written",
+         "/site/a.htm",
+         "x\n"},
+        // Nothing is lost where no page takes the template, or where it has no line to lose.
+        {"no body marker, no framed page",
+         "<html>\n",
+         "@FILE = a\n@TITLE = A\n@NAKED\nx\n",
+         {},
+         "1 files written",
+         "/site/a.htm",
+         "x\n"},
+        {"empty template",
+         ";only a comment\n",
+         "@FILE = a\n@TITLE = A\nx\n",
+         {},
+         "1 files written",
+         "/site/a.htm",
+         "x\n"},
+        {"a page of a directory's own name",
+         body_marker,
+         "@FILE = a\n@TITLE = A\nx\n@FILE = sub/a\n@TITLE = B\ny\n",
+         {},
+         "2 files written",
+         "/site/sub/a.htm",
+         body_marker + "y\n"},
+    };
+    for (const auto& c : cases) {
+        TestSite site;
+        site.fs.add_dir("/site/asp");
+        site.fs.add_dir("/site/sub");
+        site.add("_template.txt", c.tmpl);
+        site.add("_html.txt", c.pagelist);
+        // Each build tells it again.
+        site.doit();
+        site.doit();
+        Lines twice = c.messages;
+        twice.insert(twice.end(), c.messages.begin(), c.messages.end());
+        EXPECT_EQ(site.reporter.messages, twice) << c.name;
+        EXPECT_EQ(site.reporter.status_, c.status) << c.name;
+        EXPECT_EQ(site.file(c.path), crlf(c.page)) << c.name;
+    }
+}
+
 TEST(Build, MessagesAreShownAgainInTheNextBuild) {
     TestSite site;
     site.add("_template.txt", "<!--BODY HERE-->\n");
