@@ -127,10 +127,8 @@ std::string same_file_key(const std::string& path) {
 #endif
 }
 
-bool tell_once(RunState& st, BuildNotices::Kind kind, const Origin& at, std::string_view text) {
-    if (!st.notices.pages.insert({kind, at.file, at.line}).second) return false;
-    showmsg_at(st, at, text);
-    return true;
+void tell_once(RunState& st, BuildNotices::Kind kind, const Origin& at, std::string_view text) {
+    if (st.notices.pages.insert({kind, at.file, at.line}).second) showmsg_at(st, at, text);
 }
 
 bool framed(PageStyle style) {
