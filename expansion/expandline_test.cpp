@@ -210,30 +210,60 @@ TEST(ExpandLine, OverlongLinesAreLeftAsTheyStand) {
                      "expansion"}));
 }
 
-// Markers are looked for many characters at a time: each must be found at every place of a
-// line, across the steps of the scan and in the characters after the last whole step, in the
-// page bodies and in the template.
+// Markers are looked for many characters at a time: each family must be found at every place
+// of a line, across the steps of the scan (a marker split between two steps too) and in the
+// characters after the last whole step, in the page bodies and in the template. A lone
+// character that could begin a marker ("%") stands just before it in a second line, so that a
+// step that took only its first candidate would miss the marker.
 TEST(ExpandLine, MarkersAreFoundAtEveryPlaceOfALine) {
     const struct {
         std::string_view in, want;
     } markers[] = {
-        {"@TITLE", "T"},  {"@@1", "one"}, {"%%1", "two"},
-        {"{{w}}", "[w]"}, {"x}}", "x]"},  {"<STYLE>", "<style type=\"text/css\">"},
+        {"!!1[x]", "<i>x</i>"},
+        {"$$1[y]", "<b>y</b>"},
+        {"?!1[g|p]", "N"},
+        {"??1[q]", "Nq"},
+        {"@TITLE", "T"},
+        {"@@1", "one"},
+        {"%%1", "two"},
+        {"<style>", "<style type=\"text/css\">"},
+        {"<STYLE>", "<style type=\"text/css\">"},
+        {"{{w}}", "[w]"},
+        {"x}}", "x]"},
     };
-    std::string lines, want;
-    for (std::size_t at = 0; at <= 40; ++at) {
+    // Three whole steps of sixteen characters and a rest after them.
+    constexpr std::size_t kLength = 50;
+    // The lines without and with the decoy, each with what it becomes, and the pair lines.
+    std::string lines[3], want[3];
+    for (std::size_t at = 0; at <= kLength; ++at) {
         for (const auto& m : markers) {
-            const std::string before(at, 'a'), after(40 - at, 'b');
-            lines += before + std::string(m.in) + after + "\n";
-            want += before + std::string(m.want) + after + "\n";
+            for (std::size_t d = 0; d < 2; ++d) {
+                if (d > at) continue;
+                const std::string before = std::string(at - d, 'a') + std::string(d, '%');
+                const std::string after(kLength - at, 'b');
+                lines[d] += before + std::string(m.in) + after + "\n";
+                want[d] += before + std::string(m.want) + after + "\n";
+            }
         }
+        // A pair opens only at the start of a line, which no step of the scan decides.
+        const std::string pair = std::string(at, 'a') + "[[1" + std::string(kLength - at, 'b');
+        lines[2] += pair + "\n";
+        want[2] += (at == 0 ? "<div>" : pair) + "\n";
     }
+    lines[2] += "]]\n";
+    want[2] += "</div>\n";
+    const std::string all = lines[0] + lines[1] + lines[2];
     TestSite site;
-    site.add("_template.txt", "<!--BODY HERE-->\n" + lines);
-    site.add("_html.txt", "@@1 = one\n%%1 = two\n@FILE = a\n@TITLE = T\n" + lines);
+    // Each part of the template holds no more than its 1000 lines.
+    site.add("_template.txt", lines[0] + "<!--BODY HERE-->\n" + lines[1] + lines[2]);
+    site.add("_html.txt",
+             "@@1 = one\n%%1 = two\n!!1 = <i>!1</i>\n$$1 = <b>!1</b>\n??1 = Y!1|N!1\n"
+             "?!1 = B|G|N\n[[1 = <div>|</div>\n@FILE = a\n@TITLE = T\n" +
+                 all);
     site.doit();
     ASSERT_TRUE(site.reporter.messages.empty()) << site.reporter.messages[0];
-    EXPECT_EQ(site.file("/site/a.htm"), testing::crlf("<!--BODY HERE-->\n" + want + want));
+    EXPECT_EQ(site.file("/site/a.htm"), testing::crlf(want[0] + "<!--BODY HERE-->\n" + want[0] +
+                                                      want[1] + want[2] + want[1] + want[2]));
 }
 
 TEST(ExpandLine, LinesThatExpandToThemselves) {

@@ -105,6 +105,9 @@ TEST(ServerScript, NamesThatAreNotPlainAreReportedAndLeftAsWritten) {
         {"@DBINSERT: People|name|e\"mail|age", column("@DBINSERT:", "e\"mail")},
         {"@DBINSERT: People|name|*a]ge", column("@DBINSERT:", "a]ge")},
         {"@DBINSERT: People|name|**age", column("@DBINSERT:", "*age")},
+        // The "*" of a number marks a column, never the table.
+        {"@DBINSERT: *People|name", table("@DBINSERT:", "*People")},
+        {"@DBUPDATE: *People|id|name", table("@DBUPDATE:", "*People")},
         {"@DBUPDATE: Peo ple|*id|name", table("@DBUPDATE:", "Peo ple")},
         {"@DBUPDATE: People|*i-d|name", column("@DBUPDATE:", "i-d")},
         {"@DBUPDATE: People|id|name)|age", column("@DBUPDATE:", "name)")},

@@ -1,8 +1,13 @@
 #include "generator/build.h"
 
+#include <map>
+#include <utility>
+
 #include "base/filesystem.h"
 #include "base/paths.h"
 #include "base/reporter.h"
+#include "base/text.h"
+#include "generator/inputs.h"
 #include "generator/lists.h"
 #include "generator/pagelist.h"
 #include "generator/pagewriter.h"
@@ -107,19 +112,87 @@ void remove_stale_temporaries(RunState& st) {
     st.pass.listed = true;
 }
 
-/// False when an input exists but could not be read: the pass then writes no page, so that
-/// good pages are not replaced by pages made without that file.
+std::string place(const Origin& origin) {
+    return (origin.file != nullptr ? *origin.file : std::string()) + ":" +
+           std::to_string(origin.line);
+}
+
+/// The key under which two page paths name one file.
+std::string same_file_key(const std::string& path) {
+#ifdef _WIN32
+    // The file names of Windows do not tell letter case apart.
+    return to_lower(path);
+#else
+    return path;
+#endif
+}
+
+void tell_once(RunState& st, BuildNotices::Kind kind, const Origin& at, std::string_view text) {
+    if (st.notices.pages.insert({kind, at.file, at.line}).second) showmsg_at(st, at, text);
+}
+
+bool framed(PageStyle style) {
+    return style == PageStyle::kTemplate || style == PageStyle::kTemplateTop ||
+           style == PageStyle::kTemplateBottom;
+}
+
+/// True when the page file's name is its extension alone, as an "@FILE =" line without a
+/// name gives it.
+bool nameless(std::string_view path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
+    return trim(name.substr(0, name.rfind('.'))).empty();
+}
+
+/// Says what the pages of the pass came to where it is not what their page list seems to ask
+/// for: a page without a name, a file written twice, a template without its body marker. The
+/// pages stay as they were written. `first` is the pass's first entry of the written pages.
+void tell_about_pages(RunState& st, std::size_t first) {
+    const auto& written = st.totals.pages;
+    std::map<std::string, Origin> by_file;
+    for (std::size_t i = first; i < written.size(); ++i) {
+        const auto& [path, origin] = written[i];
+        if (nameless(path)) {
+            tell_once(st, BuildNotices::kNoName, origin,
+                      "@FILE = names no file: the page is written as " + echo(path));
+        }
+        const auto [seen, fresh] = by_file.emplace(same_file_key(path), origin);
+        if (fresh) continue;
+        // The file holds the later page only, so it counts once.
+        ++st.pass.pages_repeated;
+        tell_once(st, BuildNotices::kSameFile, origin,
+                  "The page file " + echo(path) + " is also written by " + place(seen->second) +
+                      ": this later page replaces it");
+    }
+    const std::string& tmpl = st.site.template_without_marker;
+    if (tmpl.empty() || st.notices.template_told) return;
+    for (int k = 1; k <= st.site.page_total; ++k) {
+        if (!framed(st.site.record(k).style)) continue;
+        st.notices.template_told = true;
+        showmsg(st, echo(tmpl) +
+                        " has no <!--BODY HERE--> line: the pages it frames hold only "
+                        "their bodies");
+        return;
+    }
+}
+
+/// False when an input exists but could not be read, or when the page list stopped at an
+/// error (a limit, a missing include, an illegal path): the pass then writes no page, so that
+/// good pages are not replaced by pages made without that file, and the build ends there, so
+/// that its lists are not made from part of the page list. A later pass would only stop at
+/// the same line again.
 bool run_pass(RunState& st) {
     st.pass.pages_failed = 0;
+    st.pass.pages_repeated = 0;
     st.pass.input_unreadable = false;
     if (!readtemplate(st)) return false;
-    if (!readpagelist(st) && st.pass.input_unreadable) return false;
-    // A parse that stopped leaves the pass without pages, so that writepages writes none;
-    // the lists are still made from what it collected.
-    parsepagelist(st);
-    if (st.pass.input_unreadable) return false;
+    if (!readpagelist(st)) return false;
+    if (!parsepagelist(st) || st.pass.input_unreadable) return false;
     remove_stale_temporaries(st);
+    const std::size_t first = st.totals.pages.size();
     writepages(st);
+    // The single document is one file, framed by no template.
+    if (!st.options.single_page_mode) tell_about_pages(st, first);
     return true;
 }
 
@@ -136,6 +209,7 @@ bool dobuild(RunState& st) {
     // A pair opened in one site must not close in the next site of a group batch.
     st.macros.pending_after.clear();
     st.var_plans.by_line.clear();
+    st.notices = BuildNotices{};
 
     st.site.ext_word = "htm";
     if (!run_pass(st)) return false;
@@ -163,9 +237,10 @@ bool dobuild(RunState& st) {
     }
 
     // The count is the last pass's, as the status line always showed it, less the pages of
-    // that pass that could not be written.
+    // that pass that could not be written, and counting a file written twice once.
     std::string status =
-        std::to_string(st.page.index - 1 - st.pass.pages_failed) + " files written";
+        std::to_string(st.page.index - 1 - st.pass.pages_failed - st.pass.pages_repeated) +
+        " files written";
     if (st.totals.pages_failed > 0)
         status += ", " + std::to_string(st.totals.pages_failed) + " failed";
     if (st.totals.cancelled) {

@@ -32,7 +32,8 @@ class Build {
 };
 
 /// Both return false when the build stopped before writing its pages (a missing page list or
-/// template, a cancel).
+/// template, a page list that stopped at an error, a cancel); a stopped build leaves the lists
+/// of the last build as they are.
 bool doit(RunState& st);
 bool dobuild(RunState& st);
 void resetrun(RunState& st);

@@ -140,23 +140,18 @@ TEST(Lists, FirstPageIsInTheSitemapEvenWhenNoindex) {
               crlf("a.htm\">A</A></LI>\n<ul class=\"sub\">\n</ul>\n"));
 }
 
-TEST(Lists, ParseStoppedEarlyListsTheEntriesReadBeforeTheStop) {
-    struct Case {
-        std::string pagelist, sitemap;
-    };
-    const Case cases[] = {
-        {"@FILE = a\n@TITLE = A\n@FILE = b\n@TITLE = B\n@DIR1 = /nowhere\n",
-         "a.htm\">A</A></LI>\n<ul class=\"sub\">\nb.htm\">B</A></LI>\n</ul>\n"},
-        {"@DIR1 = /nowhere\n@FILE = a\n@TITLE = A\n",
-         "index.htm\">Return to Start</A></LI>\n<ul class=\"sub\">\n</ul>\n"},
-    };
-    for (const Case& c : cases) {
+// Lists made from the entries read before the stop would stand for the whole site; a build
+// that stops writes none (the lists of an earlier build stay, as the build's tests show).
+TEST(Lists, ParseStoppedEarlyWritesNoLists) {
+    for (const char* pagelist : {"@FILE = a\n@TITLE = A\n@FILE = b\n@TITLE = B\n@DIR1 = /nowhere\n",
+                                 "@DIR1 = /nowhere\n@FILE = a\n@TITLE = A\n"}) {
         TestSite site;
         site.add("_template.txt", "<!--BODY HERE-->\n");
-        site.add("_html.txt", c.pagelist);
+        site.add("_html.txt", pagelist);
         site.doit();
-        EXPECT_EQ(site.file("/site/_sitemap.txt"), crlf(c.sitemap)) << c.pagelist;
-        ASSERT_EQ(site.reporter.messages.size(), 1u) << c.pagelist;
+        EXPECT_EQ(site.file("/site/_sitemap.txt"), "<missing>") << pagelist;
+        EXPECT_EQ(site.file("/site/_toc.txt"), "<missing>") << pagelist;
+        ASSERT_EQ(site.reporter.messages.size(), 1u) << pagelist;
     }
 }
 

@@ -13,8 +13,7 @@ struct RunState;
 /// stopped (reported), which leaves the array empty: the pass then writes no page.
 bool readpagelist(RunState& st);
 /// Walks the page-list line array once: definitions, directories, page records and bodies;
-/// false when parsing stopped (reported), which leaves the pass without pages while the
-/// lists still come from what was parsed.
+/// false when parsing stopped (reported), which leaves the pass without pages.
 bool parsepagelist(RunState& st);
 
 /// "<>" becomes CR LF, then "~~" becomes "<>".

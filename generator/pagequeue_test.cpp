@@ -82,7 +82,9 @@ TEST(QueuedPages, TheLastPageOfANameStays) {
     site.add("_html.txt", list);
     site.doit();
     EXPECT_EQ(site.file("/site/p1.htm"), crlf("<!--BODY HERE-->\nlast\n"));
-    EXPECT_TRUE(site.reporter.messages.empty());
+    EXPECT_EQ(site.reporter.messages,
+              std::vector<std::string>{"_html.txt:121: The page file p1.htm is also written by "
+                                       "_html.txt:1: this later page replaces it"});
 }
 
 class CancellingReporter : public CollectingReporter {

@@ -93,6 +93,9 @@ struct ParsedSite {
     std::vector<StoredLine> template_top, template_bottom;
     int template_top_total = 0;
     int template_bottom_total = 0;
+    /// The template file, when it was read whole and has lines but no body marker: the pages it
+    /// frames get none of them. Empty otherwise.
+    std::string template_without_marker;
     /// The language the template's html element declares, for pages of their own head block.
     std::string template_lang;
     /// Page entries counted so far while parsing, and their number once parsed.

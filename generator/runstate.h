@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_set>
 
 #include "base/clock.h"
@@ -82,8 +83,10 @@ struct PassState {
     std::string include_prefix;
     /// A file of the pass exists but could not be read: its pages are not written.
     bool input_unreadable = false;
-    /// Pages of this pass that could not be written, for its status line.
+    /// Pages of this pass that could not be written, and pages written to a file that an
+    /// earlier page of the pass had written, for its status line.
     int pages_failed = 0;
+    int pages_repeated = 0;
     /// Bytes of the page file being written; it reaches the disk when the page is closed.
     std::string page_out;
     /// The template bottom of the page being closed, made before it joins page_out.
@@ -121,6 +124,14 @@ struct RunTotals {
     bool ftp_lines_read = false;
 };
 
+/// What a build has told about its pages and its template, so that the passes after the one
+/// that found it do not tell it again; cleared by each build.
+struct BuildNotices {
+    enum Kind { kSameFile, kNoName };
+    std::set<std::tuple<Kind, const std::string*, int>> pages;
+    bool template_told = false;
+};
+
 /// How the caller wants the next build run; set around the call.
 struct RunOptions {
     /// Write "_singlehtml.txt" instead of the pages.
@@ -140,6 +151,7 @@ struct RunState {
     CurrentPage page;
     PassState pass;
     RunTotals totals;
+    BuildNotices notices;
 
     MacroState macros;
     VarPlans var_plans;

@@ -18,7 +18,8 @@ class TemplateReader {
   public:
     explicit TemplateReader(RunState& st) : st_(st) {}
 
-    void read(const std::string& name, std::string_view text) {
+    /// False when reading stopped before the end of the file (reported).
+    bool read(const std::string& name, std::string_view text) {
         LineReader in(text);
         const std::string* file = st_.intern_file(name);
         std::string& line = st_.pass.line;
@@ -33,15 +34,20 @@ class TemplateReader {
                 st_.pass.include_prefix = "DIR1:";
                 line.erase(0, 5);
             }
+            bool go_on = true;
             if (!line.empty() && line[0] == '+') {
-                bool go_on = readinclude(origin);
+                go_on = readinclude(origin);
                 st_.pass.include_prefix.clear();
-                if (!go_on) break;
-                continue;
+            } else {
+                go_on = store(line, origin);
             }
-            if (!store(line, origin)) break;
+            if (!go_on) {
+                st_.site.template_bottom_total = st_.pass.line_index;
+                return false;
+            }
         }
         st_.site.template_bottom_total = st_.pass.line_index;
+        return true;
     }
 
   private:
@@ -119,6 +125,7 @@ bool readtemplate(RunState& st) {
     st.site.template_top.clear();
     st.site.template_bottom.clear();
     st.site.template_lang.clear();
+    st.site.template_without_marker.clear();
     std::string bytes;
     switch (read_input(st, st.pass.input_file, bytes)) {
         case InputRead::kRead:
@@ -147,7 +154,10 @@ bool readtemplate(RunState& st) {
         st.pass.input_file = name;
         bytes.swap(shared);
     }
-    TemplateReader(st).read(st.pass.input_file, bytes);
+    if (TemplateReader(st).read(st.pass.input_file, bytes) && st.pass.template_part == 0 &&
+        st.pass.line_index > 0) {
+        st.site.template_without_marker = st.pass.input_file;
+    }
     st.site.template_lang = template_language(st.site.template_top);
     return !st.pass.input_unreadable;
 }
