@@ -50,10 +50,11 @@ void register_build_commands(CLI::App& app, Context& ctx) {
     auto opt = std::make_shared<BuildArgs>();
     CLI::App* build = app.add_subcommand(
         "build",
-        "The \"Do it!\" build: writes every page of the page list (_html.txt) through the "
+        "Builds every page of the site (the desktop program's \"Do it!\"). Writes every page of the page list (_html.txt) through the "
         "template (_template.txt), the server pages of \"@ASP =\" and the pages of \"@HTM =\", "
         "then _toc.txt and _sitemap.txt. With _singlehtml.txt present, the single document is "
-        "rebuilt first. Prints \"N files written\"; messages go to standard error as "
+        "rebuilt first. Prints \"N files written\" (\"N files written, M failed\" when pages could "
+        "not be written); messages go to standard error as "
         "FILE:LINE: text. SOURCE_DATE_EPOCH fixes the date.");
     build->add_flag("--new-year", opt->new_year, "Include the page list's @@EOY sections");
     build->add_option("DIR", opt->dir, "Site directory (default: the current directory)");
@@ -62,27 +63,30 @@ void register_build_commands(CLI::App& app, Context& ctx) {
     auto sopt = std::make_shared<BuildArgs>();
     CLI::App* single =
         app.add_subcommand("single",
-                           "\"Create single html\": writes the whole site as one document, "
-                           "_singlehtml.txt (and the pages too when that file already existed).");
+                           "Writes the whole site as one document, _singlehtml.txt (\"Create "
+                           "single html\"). The pages are written too when that file already "
+                           "existed.");
     single->add_option("DIR", sopt->dir, "Site directory (default: the current directory)");
     single->callback([sopt, &ctx] { ctx.exit_code = run_build(*sopt, true); });
 
     auto gdir = std::make_shared<std::string>();
     CLI::App* group = app.add_subcommand(
         "group",
-        "The group batch: builds the home site (when it has _html.txt and _template.txt) and "
-        "then every directory listed in its _group.txt (one a line, relative to the home or "
+        "Builds the home site and every site of its _group.txt (the group batch). Builds the "
+        "home site (when it has _html.txt and _template.txt) and then every directory listed in its _group.txt (one a line, relative to the home or "
         "absolute, at most 500), each as a \"Do it!\" build with the @@EOY sections "
         "included. A listed directory that does not exist is reported and skipped; the home is "
-        "the current directory again afterwards. Prints the status line of the last build. "
-        "Without _group.txt nothing happens.");
+        "the current directory again afterwards. Prints a line for each site built (\"garden: 2 "
+        "files written\") and then the total. Without _group.txt it says so, with exit status "
+        "1.");
     group->add_option("DIR", *gdir, "Home site directory (default: the current directory)");
     group->callback([gdir, &ctx] { ctx.exit_code = run_group(*gdir); });
 
     auto mopt = std::make_shared<SitemapArgs>();
     CLI::App* sitemap = app.add_subcommand(
         "sitemap",
-        "\"Assemble Site Map\": writes _sitemap-master.txt, the lines of the home site's "
+        "Joins the site maps of a group into _sitemap-master.txt (\"Assemble Site Map\"). Its "
+        "lines are the lines of the home site's "
         "_sitemap.txt and of the _sitemap.txt of every directory of _group.txt inside "
         "\"<h3>Site Map</h3>\" and a list, for finishing by hand; a missing _sitemap.txt is "
         "reported and left out. Without _group.txt nothing happens.");

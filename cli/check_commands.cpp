@@ -78,7 +78,8 @@ void register_check_commands(CLI::App& app, Context& ctx) {
     auto dir = std::make_shared<std::string>();
     CLI::App* check = app.add_subcommand(
         "check",
-        "Builds the site as \"lom build\" does, then reads every page it wrote (primary, "
+        "Builds, then reports internal links and pictures that name no file. Builds the site as "
+        "\"lom build\" does, then reads every page it wrote (primary, "
         "server-page and HTM directories) with an HTML parser and reports each internal link "
         "and picture (href, src, the popup and swap targets) that names no existing file, as "
         "\"PAGE: TARGET does not resolve\". Addresses with a scheme (http:, mailto:) or a host "

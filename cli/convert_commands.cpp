@@ -115,8 +115,8 @@ void register_convert_commands(CLI::App& app, Context& ctx) {
     auto args = std::make_shared<ConvertArgs>();
     CLI::App* convert = app.add_subcommand(
         "convert",
-        "The text converters: reads standard input, writes the converted text to "
-        "standard output.");
+        "Converts text from standard input to standard output (the text converters). On a "
+        "terminal, type the text and end it with Ctrl-D (Ctrl-Z and Enter on Windows).");
     std::vector<std::string> names;
     for (const ConvertModeName& m : convert_mode_names()) names.emplace_back(m.name);
     convert->add_option("MODE", args->mode, "The converter (see Modes below)")

@@ -49,28 +49,28 @@ constexpr const char* kRefuses = " Refuses to run in the root directory and in t
 
 void register_dirtools_commands(CLI::App& app, Context& ctx) {
     add_name_tool(app, ctx, "fixnames",
-                  "\"Fix names\": makes the names of the site directory's ordinary files safe "
-                  "for the web (blanks, \"%20\", \",\", \"&\", \"(\", \")\" and \"__\" become "
-                  "\"-\"; \"%25\" and \"'\" go) and lower case. A file whose new name is taken "
+                  "Makes file names safe for the web and lower case (\"Fix names\"). Renames "
+                  "the site directory's ordinary files:  (blanks, \"%20\", \",\", \"&\", \"(\", \")\" and \"__\" become "
+                  "\"-\"; \"%25\" and \"'\" go), and lower case. A file whose new name is taken "
                   "keeps its name and is reported." +
                       std::string(kRefuses),
                   &Session::fix_names);
     add_name_tool(app, ctx, "addt",
-                  "\"add _t.gif\": marks pictures as thumbnails, photo.gif becoming "
+                  "Marks pictures as thumbnails (\"add _t.gif\"). photo.gif becomes "
                   "photo_t.gif and a.jpg a_t.jpg; names already marked stay." +
                       std::string(kRefuses),
                   &Session::add_thumbnail_marks);
     add_name_tool(app, ctx, "lcdir",
-                  "\"l/c dir\": renames every ordinary file of the site directory to its "
-                  "lower-case name." +
+                  "Lower-cases the names of the site directory's files (\"l/c dir\"). Every "
+                  "ordinary file gets its lower-case name, accented capitals too." +
                       std::string(kRefuses),
                   &Session::lower_case_names);
 
     auto ropt = std::make_shared<RenameOptions>();
     CLI::App* rename =
         app.add_subcommand("rename",
-                           "\"Rename files\": replaces FIND by REPLACE (case-sensitive, every "
-                           "occurrence) in the names of the site directory's ordinary files." +
+                           "Replaces FIND by REPLACE in file names (\"Rename files\"). Case "
+                           "counts, and every occurrence is replaced in the names of the site directory's ordinary files." +
                                std::string(kRefuses));
     rename->add_option("FIND", ropt->find, "Text to find in the names")->required();
     rename->add_option("REPLACE", ropt->replace, "Text to put in its place (may be empty)")
@@ -85,8 +85,8 @@ void register_dirtools_commands(CLI::App& app, Context& ctx) {
     auto dopt = std::make_shared<DimsOptions>();
     CLI::App* dims = app.add_subcommand(
         "dims",
-        "\"Calculate dimensions\": scales W x H to a new width or height, keeping the "
-        "aspect ratio, and prints the other new dimension (up to 15 significant "
+        "Scales a picture's size, keeping its aspect ratio (\"Calculate dimensions\"). Scales "
+        "W x H to a new width or height and prints the other new dimension (up to 15 significant "
         "digits). A box text counts by its leading number, so 640px is 640.");
     dims->add_option("W", dopt->width, "Source width")->required();
     dims->add_option("H", dopt->height, "Source height")->required();

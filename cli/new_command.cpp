@@ -116,10 +116,11 @@ void register_new_command(CLI::App& app, Context& ctx) {
     auto dir = std::make_shared<std::string>();
     CLI::App* cmd = app.add_subcommand(
         "new",
-        "Starts a site: writes a page list (_html.txt) of two pages, a template (_template.txt) "
+        "Starts a new site that builds at once. Writes a page list (_html.txt) of two pages, a template (_template.txt) "
         "and a style sheet (style.css) into DIR, created when missing, so that lom build DIR "
-        "works at once. A directory that already holds _html.txt or _template.txt is left "
-        "alone.");
+        "works at once, and says what to do next. A file that is already there is never "
+        "replaced: a directory that holds _html.txt or _template.txt is refused, any other "
+        "file of the same name is left as it is.");
     cmd->add_option("DIR", *dir, "Directory of the new site")->required();
     cmd->callback([dir, &ctx] { ctx.exit_code = run_new(*dir); });
 }

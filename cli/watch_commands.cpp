@@ -160,7 +160,8 @@ void register_watch_commands(CLI::App& app, Context& ctx) {
     auto wopt = std::make_shared<WatchArgs>();
     CLI::App* watch = app.add_subcommand(
         "watch",
-        "Builds the site as \"lom build\" does, then watches every file the build read (page "
+        "Builds, then builds again whenever an input changes. Builds the site as \"lom build\" "
+        "does, then watches every file the build read (page "
         "list, template, include and !++ files, settings.ini and quiz.txt of the configuration "
         "directory) and rebuilds when one has changed and the change has settled. It learns of "
         "changes from the system (inotify, ReadDirectoryChangesW) and compares each file's "
@@ -176,7 +177,8 @@ void register_watch_commands(CLI::App& app, Context& ctx) {
     auto sopt = std::make_shared<WatchArgs>();
     CLI::App* serve = app.add_subcommand(
         "serve",
-        "What \"lom watch\" does, plus a preview on http://127.0.0.1:PORT/ (this machine "
+        "Builds on every change and serves a preview that reloads itself. Does what \"lom "
+        "watch\" does, plus a preview on http://127.0.0.1:PORT/ (this machine "
         "only): the primary output directory, and the server-page directory as plain text "
         "below /_lom/asp/. Open pages reload themselves after each build that wrote pages (a "
         "script is added to the HTML the preview sends, never to the files). Requests for "
