@@ -50,7 +50,8 @@ void register_build_commands(CLI::App& app, Context& ctx) {
     auto opt = std::make_shared<BuildArgs>();
     CLI::App* build = app.add_subcommand(
         "build",
-        "Builds every page of the site (the desktop program's \"Do it!\"). Writes every page of the page list (_html.txt) through the "
+        "Builds every page of the site (the desktop program's \"Do it!\"). Writes every page of "
+        "the page list (_html.txt) through the "
         "template (_template.txt), the server pages of \"@ASP =\" and the pages of \"@HTM =\", "
         "then _toc.txt and _sitemap.txt. With _singlehtml.txt present, the single document is "
         "rebuilt first. Prints \"N files written\" (\"N files written, M failed\" when pages could "
@@ -73,7 +74,8 @@ void register_build_commands(CLI::App& app, Context& ctx) {
     CLI::App* group = app.add_subcommand(
         "group",
         "Builds the home site and every site of its _group.txt (the group batch). Builds the "
-        "home site (when it has _html.txt and _template.txt) and then every directory listed in its _group.txt (one a line, relative to the home or "
+        "home site (when it has _html.txt and _template.txt) and then every directory listed in "
+        "its _group.txt (one a line, relative to the home or "
         "absolute, at most 500), each as a \"Do it!\" build with the @@EOY sections "
         "included. A listed directory that does not exist is reported and skipped; the home is "
         "the current directory again afterwards. Prints a line for each site built (\"garden: 2 "

@@ -50,7 +50,8 @@ constexpr const char* kRefuses = " Refuses to run in the root directory and in t
 void register_dirtools_commands(CLI::App& app, Context& ctx) {
     add_name_tool(app, ctx, "fixnames",
                   "Makes file names safe for the web and lower case (\"Fix names\"). Renames "
-                  "the site directory's ordinary files:  (blanks, \"%20\", \",\", \"&\", \"(\", \")\" and \"__\" become "
+                  "the site directory's ordinary files:  (blanks, \"%20\", \",\", \"&\", \"(\", "
+                  "\")\" and \"__\" become "
                   "\"-\"; \"%25\" and \"'\" go), and lower case. A file whose new name is taken "
                   "keeps its name and is reported." +
                       std::string(kRefuses),
@@ -70,7 +71,8 @@ void register_dirtools_commands(CLI::App& app, Context& ctx) {
     CLI::App* rename =
         app.add_subcommand("rename",
                            "Replaces FIND by REPLACE in file names (\"Rename files\"). Case "
-                           "counts, and every occurrence is replaced in the names of the site directory's ordinary files." +
+                           "counts, and every occurrence is replaced in the names of the site "
+                           "directory's ordinary files." +
                                std::string(kRefuses));
     rename->add_option("FIND", ropt->find, "Text to find in the names")->required();
     rename->add_option("REPLACE", ropt->replace, "Text to put in its place (may be empty)")

@@ -31,8 +31,7 @@ class HelpFormatter : public CLI::Formatter {
     /// A command in a list is named with its first sentence; its own help has the rest.
     std::string make_subcommand(const CLI::App* sub) const override {
         std::ostringstream out;
-        CLI::detail::format_help(out, sub->get_name(), first_sentence(sub->get_description()),
-                                 13);
+        CLI::detail::format_help(out, sub->get_name(), first_sentence(sub->get_description()), 13);
         return out.str();
     }
 
@@ -103,8 +102,8 @@ int check_words(const CLI::App& app, int argc, char** argv) {
             }
             if (std::find(known.begin(), known.end(), name) != known.end()) continue;
             const std::string who = command ? "lom " + command->get_name() : "lom";
-            return usage_error(who + ": unknown option '" + name + "'" +
-                               suggestion(name, known) + " (see " + who + " --help)");
+            return usage_error(who + ": unknown option '" + name + "'" + suggestion(name, known) +
+                               " (see " + who + " --help)");
         }
         if (word.empty() || word[0] == '-' || command != nullptr) continue;
         // The first word that is no option names the command.
@@ -120,8 +119,9 @@ int check_words(const CLI::App& app, int argc, char** argv) {
 void register_help_command(CLI::App& app, Context& ctx) {
     auto topic = std::make_shared<std::string>();
     CLI::App* help = app.add_subcommand(
-        "help", "Prints the help of lom or of one command. lom help COMMAND prints the same text "
-                "as lom COMMAND --help.");
+        "help",
+        "Prints the help of lom or of one command. lom help COMMAND prints the same text "
+        "as lom COMMAND --help.");
     help->add_option("COMMAND", *topic, "The command to describe");
     help->callback([&app, help, topic, &ctx] {
         const CLI::App* about = &app;
@@ -130,9 +130,9 @@ void register_help_command(CLI::App& app, Context& ctx) {
             about = find_command(app, *topic);
             if (about == nullptr || about == help) {
                 if (about == nullptr) {
-                    ctx.exit_code = usage_error("lom help: unknown command '" + *topic + "'" +
-                                                suggestion(*topic, command_names(app)) +
-                                                " (see lom --help)");
+                    ctx.exit_code =
+                        usage_error("lom help: unknown command '" + *topic + "'" +
+                                    suggestion(*topic, command_names(app)) + " (see lom --help)");
                     return;
                 }
             }

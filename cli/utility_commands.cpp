@@ -71,7 +71,8 @@ void register_utility_commands(CLI::App& app, Context& ctx) {
     auto popt = std::make_shared<PicsizeOptions>();
     CLI::App* picsize = app.add_subcommand(
         "picsize",
-        "Measures the pictures and writes lists of them (the picture sizer). Measures every .jpg and .gif picture, pairs thumbnails (NAME_t.*) "
+        "Measures the pictures and writes lists of them (the picture sizer). Measures every .jpg "
+        "and .gif picture, pairs thumbnails (NAME_t.*) "
         "with their pictures, takes alt texts, credits and captions from _alt.txt "
         "(file|alt|credit|caption), rewrites _alt.txt and writes _piclist.txt, _pichtml.txt and "
         "_banglist.txt, _banglist2.txt, _banglist3.txt, _banglist4.txt.");
