@@ -1,6 +1,11 @@
 // Subcommands of the generator: build, single, the group batch and the site-map master.
 #include <CLI/CLI.hpp>
+#include <cctype>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "base/text.h"
 #include "cli/common.h"
 
 namespace lom::cli {
@@ -21,10 +26,66 @@ int run_build(const BuildArgs& args, bool single) {
                              : cmd.session().build(options));
 }
 
+/// The sites of a batch as "_group.txt" names them, the home first.
+std::vector<std::string> group_sites(FileSystem& fs) {
+    std::vector<std::string> names = {"."};
+    std::string bytes;
+    if (!fs.read("_group.txt", bytes)) return names;
+    LineReader reader(bytes);
+    for (std::string line; reader.next(line);) {
+        if (!line.empty()) names.push_back(line);
+    }
+    return names;
+}
+
+/// The leading count of a status line ("8 files written, 1 failed"), and its failures.
+bool status_counts(const std::string& status, int& written, int& failed) {
+    const std::string tail = " files written";
+    const std::size_t at = status.find(tail);
+    if (at == 0 || at == std::string::npos || status.find_first_not_of("0123456789") != at) {
+        return false;
+    }
+    written = std::stoi(status.substr(0, at));
+    failed = 0;
+    const std::string rest = status.substr(at + tail.size());
+    if (rest.compare(0, 2, ", ") == 0 && rest.size() > 2 && std::isdigit(rest[2])) {
+        failed = std::stoi(rest.substr(2));
+    }
+    return true;
+}
+
 int run_group(const std::string& dir) {
     SiteCommand cmd(dir);
     if (!cmd.ok()) return 1;
-    return cmd.finish(cmd.session().group());
+    if (!cmd.fs().is_file("_group.txt")) {
+        cmd.reporter().message(
+            nullptr, (dir.empty() ? std::string("The current directory") : dir) +
+                         " has no _group.txt, so there is no group to build (lom build builds "
+                         "one site)");
+        return 1;
+    }
+    const std::vector<std::string> names = group_sites(cmd.fs());
+    cmd.reporter().record_sites();
+    Summary summary = cmd.session().group();
+    cmd.reporter().end_progress();
+    // One line for each site built, then what the whole batch wrote.
+    int written = 0, failed = 0, sites = 0;
+    for (const SiteStatus& site : cmd.reporter().sites()) {
+        int w = 0, f = 0;
+        if (!status_counts(site.status, w, f)) continue;
+        written += w;
+        failed += f;
+        ++sites;
+        const std::size_t i = static_cast<std::size_t>(site.index - 1);
+        if (!quiet()) {
+            std::cout << (i < names.size() ? names[i] : "?") << ": " << site.status << '\n';
+        }
+    }
+    summary.status = std::to_string(written) + " files written";
+    if (failed > 0) summary.status += ", " + std::to_string(failed) + " failed";
+    summary.status += " in " + std::to_string(sites) + (sites == 1 ? " site" : " sites");
+    if (summary.cancelled) summary.status += "; cancelled";
+    return cmd.finish(summary);
 }
 
 struct SitemapArgs {
