@@ -30,6 +30,8 @@ extern "C" void on_interrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
+}  // namespace
+
 bool is_terminal(int fd) {
 #ifdef _WIN32
     return ::_isatty(fd) != 0;
@@ -37,6 +39,8 @@ bool is_terminal(int fd) {
     return ::isatty(fd) != 0;
 #endif
 }
+
+namespace {
 
 /// Optimal string alignment distance: a swapped pair of letters counts as one mistake.
 std::size_t distance(std::string_view a, std::string_view b) {
@@ -189,6 +193,13 @@ void StderrReporter::message(const Origin* origin, std::string_view text) {
         }
     }
     held_.emplace_back(std::move(line), 1);
+}
+
+void StderrReporter::hint(std::string_view text) {
+    if (quiet()) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (progress_) std::cerr << "\r\033[K";
+    std::cerr << text << std::endl;
 }
 
 void StderrReporter::flush() {

@@ -16,6 +16,9 @@ namespace lom::cli {
 bool quiet();
 void set_quiet(bool on);
 
+/// True when the file descriptor is a terminal.
+bool is_terminal(int fd);
+
 /// The width help texts are wrapped to: the terminal's on a terminal, else 80 columns.
 int help_width();
 /// Wraps each line longer than `width` at blanks; a continued line starts where the line's
@@ -48,6 +51,9 @@ class StderrReporter : public Reporter {
     void set_busy(bool busy) override;
 
     int messages() const { return messages_; }
+    /// A line that tells the user what the program does or waits for, on standard error and
+    /// not counted as a message; left out with -q.
+    void hint(std::string_view text);
     /// Prints the held messages and clears the progress line, before a result goes to
     /// standard output.
     void end_progress();

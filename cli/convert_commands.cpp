@@ -98,6 +98,17 @@ int run_convert(const ConvertArgs& a, ConvertMode mode) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    if (is_terminal(0)) {
+#ifdef _WIN32
+        reporter.hint(
+            "lom convert reads the text from standard input: type or paste it, then "
+            "press Ctrl-Z and Enter.");
+#else
+        reporter.hint(
+            "lom convert reads the text from standard input: type or paste it, then "
+            "press Ctrl-D.");
+#endif
+    }
     const std::string input = read_all(std::cin);
     const auto result = convert_text(mode, converter_input(input), options, reporter);
     const std::string out = result ? encode_utf8(*result) : input;
