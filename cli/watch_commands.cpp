@@ -139,9 +139,10 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
             s.inputs.erase(std::remove(s.inputs.begin(), s.inputs.end(), site.full_path(w)),
                            s.inputs.end());
         }
+        // For the person at the terminal; a script that runs the watch knows what it watches.
         if (first) {
             first = false;
-            reporter.hint(watching_text(s, site_dir, serve));
+            if (is_terminal(2)) reporter.hint(watching_text(s, site_dir, serve));
         }
 #ifdef LOM_PREVIEW
         if (server) {
