@@ -51,6 +51,7 @@ serve --prot 0 site|2||lom serve: unknown option '--prot'; did you mean '--port'
 fixnames --dryrun names|2||lom fixnames: unknown option '--dryrun'; did you mean '--dry-run'? (see lom fixnames --help)
 --verison|2||lom: unknown option '--verison'; did you mean '--version'? (see lom --help)
 help biuld|2||lom help: unknown command 'biuld'; did you mean 'build'? (see lom --help)
+build site extra|2||lom build: The following argument was not expected: extra (see lom build --help)
 build --frobnicate site|2||lom build: unknown option '--frobnicate' (see lom build --help)
 build site|1|3 files written|_template.txt:2: Missing closed bracket: x</p> (3 times)\n_template.txt:2: Something's wrong here: x</p> (3 times)
 -q build site|1||*
@@ -65,6 +66,12 @@ lcdir --dry-run -q names|0|Big Photo.JPG -> big photo.jpg\nCAF\xc3\x89.HTM -> ca
 rename --dry-run Photo Picture names|0|Big Photo.JPG -> Big Picture.JPG\n1 file would be renamed (a dry run: nothing was changed)|
 addt --dry-run names|0|Big Photo.JPG -> Big Photo_t.JPG\n1 file would be renamed (a dry run: nothing was changed)|
 CASES
+
+# No command at all.
+status=0
+"$lom" >/dev/null 2>"$work/stderr" || status=$?
+[ "$status" = 2 ] && [ "$(cat "$work/stderr")" = "lom: which command? Try lom new DIR, lom build [DIR] or lom help" ] ||
+  fail "lom without a command: status $status, [$(cat "$work/stderr")]"
 
 # Different messages all appear, in their order; one that comes once has no count.
 printf '<!--BODY HERE-->\n<p>!!pop[x</p>\n' >"$site/_template.txt"

@@ -85,7 +85,18 @@ int usage_error(const std::string& text) {
 
 }  // namespace
 
-void use_help_format(CLI::App& app) { app.formatter(std::make_shared<HelpFormatter>()); }
+void use_help_format(CLI::App& app) {
+    app.formatter(std::make_shared<HelpFormatter>());
+    // A usage error names the program and where to read on, as the suggestions do.
+    app.failure_message([](const CLI::App* top, const CLI::Error& e) {
+        std::string who = top->get_name();
+        for (const CLI::App* sub : top->get_subcommands()) who += " " + sub->get_name();
+        if (e.get_name() == "RequiredError" && top->get_subcommands().empty()) {
+            return who + ": which command? Try lom new DIR, lom build [DIR] or lom help\n";
+        }
+        return who + ": " + e.what() + " (see " + who + " --help)\n";
+    });
+}
 
 int check_words(const CLI::App& app, int argc, char** argv) {
     const CLI::App* command = nullptr;

@@ -41,8 +41,8 @@ lintian --fail-on error,warning --display-info "$deb" \
 dpkg-deb -x "$deb" "$work/tree"
 share=$work/tree/usr/share
 for path in bin/lom bin/lom-gui share/man/man1/lom.1.gz share/man/man1/lom-gui.1.gz \
-  share/bash-completion/completions/lom share/applications/lom-gui.desktop \
-  share/doc/lom/copyright share/doc/lom/changelog.gz; do
+  share/man/man5/lom-site.5.gz share/bash-completion/completions/lom \
+  share/applications/lom-gui.desktop share/doc/lom/copyright share/doc/lom/changelog.gz; do
   [ -f "$work/tree/usr/$path" ] || fail "the package has no /usr/$path"
 done
 ls "$share"/metainfo/*.metainfo.xml >/dev/null 2>&1 || fail "the package has no AppStream data"
