@@ -34,12 +34,16 @@ constexpr char32_t kCp1252High[32] = {
 char32_t system_lower(char32_t c) {
     if (c < 0x80) return static_cast<char32_t>(ascii_lower(static_cast<char>(c)));
 #ifdef _WIN32
-    // The system's own table, as Explorer lowers names; one UTF-16 unit at a time, which
-    // covers every letter with a lower case of its own.
-    if (c > 0xFFFF) return c;
-    wchar_t w[2] = {static_cast<wchar_t>(c), 0};
-    CharLowerBuffW(w, 1);
-    return static_cast<char32_t>(w[0]);
+    // The system's own table, the one its file names are compared with; one UTF-16 unit at a
+    // time, which covers every letter with a lower case of its own.
+    if (c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) return c;
+    const wchar_t in = static_cast<wchar_t>(c);
+    wchar_t out = in;
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, &in, 1, &out, 1, nullptr, nullptr,
+                      0) != 1) {
+        return c;
+    }
+    return static_cast<char32_t>(out);
 #else
     // The C library's Unicode table, whatever locale the user runs in.
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
