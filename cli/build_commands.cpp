@@ -118,7 +118,8 @@ void register_build_commands(CLI::App& app, Context& ctx) {
         "rebuilt first. Prints \"N files written\" (\"N files written, M failed\" when pages could "
         "not be written); messages go to standard error as "
         "FILE:LINE: text. SOURCE_DATE_EPOCH fixes the date.");
-    build->add_flag("--new-year", opt->new_year, "Include the page list's @@EOY sections");
+    build->add_flag("--new-year", opt->new_year,
+                    "Include the page list's new-year sections, the lines between two @@EOY lines");
     build->add_option("DIR", opt->dir, "Site directory (default: the current directory)");
     build->callback([opt, &ctx] { ctx.exit_code = run_build(*opt, false); });
 
@@ -137,8 +138,9 @@ void register_build_commands(CLI::App& app, Context& ctx) {
         "Builds the home site and every site of its _group.txt (the group batch). Builds the "
         "home site (when it has _html.txt and _template.txt) and then every directory listed in "
         "its _group.txt (one a line, relative to the home or "
-        "absolute, at most 500), each as a \"Do it!\" build with the @@EOY sections "
-        "included. A listed directory that does not exist is reported and skipped; the home is "
+        "absolute, at most 500), each as lom build --new-year builds it, with the new-year "
+        "(@@EOY) sections included. A listed directory that does not exist is reported and "
+        "skipped; the home is "
         "the current directory again afterwards. Prints a line for each site built (\"garden: 2 "
         "files written\") and then the total. Without _group.txt it says so, with exit status "
         "1.");
