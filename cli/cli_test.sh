@@ -67,6 +67,10 @@ rename --dry-run Photo Picture names|0|Big Photo.JPG -> Big Picture.JPG\n1 file 
 addt --dry-run names|0|Big Photo.JPG -> Big Photo_t.JPG\n1 file would be renamed (a dry run: nothing was changed)|
 CASES
 
+# A quiet preview still tells its address, and nothing else.
+got=$(cd "$work" && timeout -s INT 2 "$lom" -q serve --port 0 group 2>&1 || true)
+[[ $got =~ ^Serving\ http://127\.0\.0\.1:[0-9]+/$ ]] || fail "lom -q serve printed [$got]"
+
 # No command at all.
 status=0
 "$lom" >/dev/null 2>"$work/stderr" || status=$?

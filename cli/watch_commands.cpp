@@ -101,9 +101,8 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
             return 1;
         }
         std::signal(SIGPIPE, SIG_IGN);
-        if (!quiet()) {
-            std::cout << "Serving http://127.0.0.1:" << server->port() << "/" << std::endl;
-        }
+        // The address is what serve gives, -q or not: with --port 0 nothing else tells it.
+        std::cout << "Serving http://127.0.0.1:" << server->port() << "/" << std::endl;
     }
 #endif
 
