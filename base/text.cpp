@@ -1,5 +1,12 @@
 #include "base/text.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <locale.h>
+#include <wctype.h>
+#endif
+
 #include <cstring>
 
 namespace lom {
@@ -13,6 +20,112 @@ std::string to_upper(std::string_view s) {
 std::string to_lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = ascii_lower(c);
+    return out;
+}
+
+namespace {
+
+// Windows-1252 at 0x80 to 0x9F; the five codes it leaves open keep their own value.
+constexpr char32_t kCp1252High[32] = {
+    0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x8D,   0x017D, 0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+
+char32_t system_lower(char32_t c) {
+    if (c < 0x80) return static_cast<char32_t>(ascii_lower(static_cast<char>(c)));
+#ifdef _WIN32
+    // The system's own table, the one its file names are compared with; one UTF-16 unit at a
+    // time, which covers every letter with a lower case of its own.
+    if (c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) return c;
+    const wchar_t in = static_cast<wchar_t>(c);
+    wchar_t out = in;
+    if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_LOWERCASE, &in, 1, &out, 1, nullptr, nullptr,
+                      0) != 1) {
+        return c;
+    }
+    return static_cast<char32_t>(out);
+#else
+    // The C library's Unicode table, whatever locale the user runs in.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (utf8 == static_cast<locale_t>(0)) return c;
+    return static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), utf8));
+#endif
+}
+
+/// The code points of valid UTF-8; false (and `out` partial) when the bytes are not.
+bool decode_utf8(std::string_view s, std::u32string& out) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (n < 0) return false;
+        char32_t c = n == 0 ? b : static_cast<char32_t>(b & (0x3F >> n));
+        for (int k = 1; k <= n; ++k) {
+            if (i + static_cast<std::size_t>(k) >= s.size()) return false;
+            const auto t = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+            if ((t & 0xC0) != 0x80) return false;
+            c = (c << 6) | (t & 0x3F);
+        }
+        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (c < kMin[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        out += c;
+        i += static_cast<std::size_t>(n) + 1;
+    }
+    return true;
+}
+
+void append_utf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+char32_t from_cp1252(unsigned char b) {
+    return b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : static_cast<char32_t>(b);
+}
+
+/// The Windows-1252 byte of a code point; false when it has none.
+bool to_cp1252(char32_t c, unsigned char& b) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        b = static_cast<unsigned char>(c);
+        return true;
+    }
+    for (int i = 0; i < 32; ++i) {
+        if (kCp1252High[i] == c) {
+            b = static_cast<unsigned char>(0x80 + i);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string lower_case_name(std::string_view name) {
+    std::u32string points;
+    std::string out;
+    if (decode_utf8(name, points)) {
+        for (char32_t c : points) append_utf8(out, system_lower(c));
+        return out;
+    }
+    for (char ch : name) {
+        const auto b = static_cast<unsigned char>(ch);
+        unsigned char lower = b;
+        // A capital whose lower case Windows-1252 cannot spell stays as it is.
+        if (!to_cp1252(system_lower(from_cp1252(b)), lower)) lower = b;
+        out += static_cast<char>(lower);
+    }
     return out;
 }
 

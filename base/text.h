@@ -13,6 +13,10 @@ constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32
 
 std::string to_upper(std::string_view s);
 std::string to_lower(std::string_view s);
+/// A file name in lower case as the system lowers letters, accented and other non-ASCII
+/// capitals too: read as UTF-8 when it is valid UTF-8, else as Windows-1252, and given back
+/// in the same encoding ("CAFÉ.HTM" becomes "café.htm" in either).
+std::string lower_case_name(std::string_view name);
 
 bool equals_ci(std::string_view a, std::string_view b);
 /// True when s begins with prefix, ASCII letters compared without case.

@@ -5,6 +5,24 @@
 namespace lom {
 namespace {
 
+TEST(LowerCaseName, LowersCapitalsBeyondAsciiInTheNamesOwnEncoding) {
+    struct Case {
+        std::string_view name, want;
+    } cases[] = {
+        {"\xc3\x89T\xc3\x89.HTM", "\xc3\xa9t\xc3\xa9.htm"},  // UTF-8 ÉTÉ.HTM
+        {"CAF\xc3\x89 MENU.TXT", "caf\xc3\xa9 menu.txt"},
+        {"\xc9T\xc9.HTM", "\xe9t\xe9.htm"},  // Windows-1252
+        {"CAF\xc9 MENU.TXT", "caf\xe9 menu.txt"},
+        {"\x8a\x8c\x8e\x9f.GIF", "\x9a\x9c\x9e\xff.gif"},  // Š Œ Ž Ÿ, 1252's own capitals
+        {"\xc5\xb8\xd0\x90.JPG", "\xc3\xbf\xd0\xb0.jpg"},  // UTF-8 Ÿ and Cyrillic А
+        {"\xc3\x9f\xc3\x97.txt", "\xc3\x9f\xc3\x97.txt"},  // ß and × have no lower case
+        {"\xd7\xdf.txt", "\xd7\xdf.txt"},
+        {"already-lower.htm", "already-lower.htm"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lower_case_name(c.name), c.want) << c.name;
+}
+
 TEST(FindCi, FindsWithoutRegardToAsciiCase) {
     struct Case {
         std::string_view hay, needle;

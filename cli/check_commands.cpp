@@ -38,7 +38,9 @@ int run_check(const std::string& dir) {
     g_check_target.store(nullptr);
     std::signal(SIGINT, SIG_DFL);
     reporter.end_progress();
-    if (!s.status.empty() && (!s.stopped || s.cancelled)) std::cout << s.status << '\n';
+    if (!quiet() && !s.status.empty() && (!s.stopped || s.cancelled)) {
+        std::cout << s.status << '\n';
+    }
     if (s.cancelled) return 1;
 
     RealFileSystem disk;
@@ -55,18 +57,21 @@ int run_check(const std::string& dir) {
         }
     }
     const CheckResult r = check_pages(disk, pages, reporter);
-    std::cout << r.pages << (r.pages == 1 ? " page" : " pages") << " checked, ";
-    if (r.broken == 0) {
-        std::cout << "every internal link and picture resolves\n";
-    } else {
-        std::cout << r.broken << (r.broken == 1 ? " target does" : " targets do")
-                  << " not resolve\n";
+    if (!quiet()) {
+        std::cout << r.pages << (r.pages == 1 ? " page" : " pages") << " checked, ";
+        if (r.broken == 0) {
+            std::cout << "every internal link and picture resolves\n";
+        } else {
+            std::cout << r.broken << (r.broken == 1 ? " target does" : " targets do")
+                      << " not resolve\n";
+        }
     }
     return s.ok() && reporter.messages() == 0 ? 0 : 1;
 }
 #else
 int run_check(const std::string& dir) {
     std::vector<std::string> args = {"check"};
+    if (quiet()) args.push_back("--quiet");
     if (!dir.empty()) args.insert(args.end(), {"--", dir});
     return run_helper("lom-check", args);
 }
@@ -78,7 +83,8 @@ void register_check_commands(CLI::App& app, Context& ctx) {
     auto dir = std::make_shared<std::string>();
     CLI::App* check = app.add_subcommand(
         "check",
-        "Builds the site as \"lom build\" does, then reads every page it wrote (primary, "
+        "Builds, then reports internal links and pictures that name no file. Builds the site as "
+        "\"lom build\" does, then reads every page it wrote (primary, "
         "server-page and HTM directories) with an HTML parser and reports each internal link "
         "and picture (href, src, the popup and swap targets) that names no existing file, as "
         "\"PAGE: TARGET does not resolve\". Addresses with a scheme (http:, mailto:) or a host "

@@ -98,6 +98,17 @@ int run_convert(const ConvertArgs& a, ConvertMode mode) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    if (is_terminal(0)) {
+#ifdef _WIN32
+        reporter.hint(
+            "lom convert reads the text from standard input: type or paste it, then "
+            "press Ctrl-Z and Enter.");
+#else
+        reporter.hint(
+            "lom convert reads the text from standard input: type or paste it, then "
+            "press Ctrl-D.");
+#endif
+    }
     const std::string input = read_all(std::cin);
     const auto result = convert_text(mode, converter_input(input), options, reporter);
     const std::string out = result ? encode_utf8(*result) : input;
@@ -115,8 +126,8 @@ void register_convert_commands(CLI::App& app, Context& ctx) {
     auto args = std::make_shared<ConvertArgs>();
     CLI::App* convert = app.add_subcommand(
         "convert",
-        "The text converters: reads standard input, writes the converted text to "
-        "standard output.");
+        "Converts text from standard input to standard output (the text converters). On a "
+        "terminal, type the text and end it with Ctrl-D (Ctrl-Z and Enter on Windows).");
     std::vector<std::string> names;
     for (const ConvertModeName& m : convert_mode_names()) names.emplace_back(m.name);
     convert->add_option("MODE", args->mode, "The converter (see Modes below)")

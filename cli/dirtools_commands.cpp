@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/common.h"
+#include "dirtools/nametools.h"
 #include "lom/utilities.h"
 
 namespace lom::cli {
@@ -11,16 +12,35 @@ namespace {
 
 struct RenameOptions {
     std::string find, replace, dir;
+    bool dry_run = false;
+};
+
+struct NameToolOptions {
+    std::string dir;
+    bool dry_run = false;
 };
 
 struct DimsOptions {
     std::string width, height, new_width, new_height;
 };
 
-int run_name_tool(const std::string& dir, Summary (Session::*tool)()) {
+int run_name_tool(const std::string& dir, bool dry_run, NameTool tool, const std::string& find = {},
+                  const std::string& with = {}) {
     SiteCommand cmd(dir);
     if (!cmd.ok()) return 1;
-    return cmd.finish((cmd.session().*tool)());
+    RenameLog log;
+    log.dry_run = dry_run;
+    run_name_tool(tool, cmd.fs(), cmd.reporter(), &log, find, with);
+    cmd.reporter().end_progress();
+    // What a dry run finds is its result; the renames made are news only without -q.
+    if (dry_run || !quiet()) {
+        for (const auto& [from, to] : log.renamed) std::cout << from << " -> " << to << '\n';
+        const std::size_t n = log.renamed.size();
+        std::cout << n << (n == 1 ? " file" : " files")
+                  << (dry_run ? " would be renamed (a dry run: nothing was changed)\n"
+                              : " renamed\n");
+    }
+    return status_of(cmd.reporter());
 }
 
 int run_dims(const DimsOptions& opt) {
@@ -34,12 +54,16 @@ int run_dims(const DimsOptions& opt) {
     return status_of(reporter);
 }
 
+constexpr const char* kDryRun = "List the renames without making them";
+
 void add_name_tool(CLI::App& app, Context& ctx, const std::string& name, const std::string& help,
-                   Summary (Session::*tool)()) {
-    auto dir = std::make_shared<std::string>();
+                   NameTool tool) {
+    auto opt = std::make_shared<NameToolOptions>();
     CLI::App* cmd = app.add_subcommand(name, help);
-    cmd->add_option("DIR", *dir, "Site directory (default: the current directory)");
-    cmd->callback([dir, tool, &ctx] { ctx.exit_code = run_name_tool(*dir, tool); });
+    cmd->add_flag("--dry-run", opt->dry_run, kDryRun);
+    cmd->add_option("DIR", opt->dir, "Site directory (default: the current directory)");
+    cmd->callback(
+        [opt, tool, &ctx] { ctx.exit_code = run_name_tool(opt->dir, opt->dry_run, tool); });
 }
 
 // The name tools share one rule with the desktop program: system and home file names stay.
@@ -49,44 +73,46 @@ constexpr const char* kRefuses = " Refuses to run in the root directory and in t
 
 void register_dirtools_commands(CLI::App& app, Context& ctx) {
     add_name_tool(app, ctx, "fixnames",
-                  "\"Fix names\": makes the names of the site directory's ordinary files safe "
-                  "for the web (blanks, \"%20\", \",\", \"&\", \"(\", \")\" and \"__\" become "
-                  "\"-\"; \"%25\" and \"'\" go) and lower case. A file whose new name is taken "
+                  "Makes file names safe for the web and lower case (\"Fix names\"). Renames "
+                  "the site directory's ordinary files:  (blanks, \"%20\", \",\", \"&\", \"(\", "
+                  "\")\" and \"__\" become "
+                  "\"-\"; \"%25\" and \"'\" go), and lower case. A file whose new name is taken "
                   "keeps its name and is reported." +
                       std::string(kRefuses),
-                  &Session::fix_names);
+                  NameTool::kWebSafe);
     add_name_tool(app, ctx, "addt",
-                  "\"add _t.gif\": marks pictures as thumbnails, photo.gif becoming "
+                  "Marks pictures as thumbnails (\"add _t.gif\"). photo.gif becomes "
                   "photo_t.gif and a.jpg a_t.jpg; names already marked stay." +
                       std::string(kRefuses),
-                  &Session::add_thumbnail_marks);
+                  NameTool::kThumbnails);
     add_name_tool(app, ctx, "lcdir",
-                  "\"l/c dir\": renames every ordinary file of the site directory to its "
-                  "lower-case name." +
+                  "Lower-cases the names of the site directory's files (\"l/c dir\"). Every "
+                  "ordinary file gets its lower-case name, accented capitals too." +
                       std::string(kRefuses),
-                  &Session::lower_case_names);
+                  NameTool::kLowerCase);
 
     auto ropt = std::make_shared<RenameOptions>();
     CLI::App* rename =
         app.add_subcommand("rename",
-                           "\"Rename files\": replaces FIND by REPLACE (case-sensitive, every "
-                           "occurrence) in the names of the site directory's ordinary files." +
+                           "Replaces FIND by REPLACE in file names (\"Rename files\"). Case "
+                           "counts, and every occurrence is replaced in the names of the site "
+                           "directory's ordinary files." +
                                std::string(kRefuses));
     rename->add_option("FIND", ropt->find, "Text to find in the names")->required();
     rename->add_option("REPLACE", ropt->replace, "Text to put in its place (may be empty)")
         ->required();
+    rename->add_flag("--dry-run", ropt->dry_run, kDryRun);
     rename->add_option("DIR", ropt->dir, "Site directory (default: the current directory)");
     rename->callback([ropt, &ctx] {
-        SiteCommand cmd(ropt->dir);
         ctx.exit_code =
-            cmd.ok() ? cmd.finish(cmd.session().rename_files(ropt->find, ropt->replace)) : 1;
+            run_name_tool(ropt->dir, ropt->dry_run, NameTool::kReplace, ropt->find, ropt->replace);
     });
 
     auto dopt = std::make_shared<DimsOptions>();
     CLI::App* dims = app.add_subcommand(
         "dims",
-        "\"Calculate dimensions\": scales W x H to a new width or height, keeping the "
-        "aspect ratio, and prints the other new dimension (up to 15 significant "
+        "Scales a picture's size, keeping its aspect ratio (\"Calculate dimensions\"). Scales "
+        "W x H to a new width or height and prints the other new dimension (up to 15 significant "
         "digits). A box text counts by its leading number, so 640px is 640.");
     dims->add_option("W", dopt->width, "Source width")->required();
     dims->add_option("H", dopt->height, "Source height")->required();

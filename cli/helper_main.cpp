@@ -6,6 +6,14 @@
 int main(int argc, char** argv) {
     CLI::App app{"The part of lom that serves the preview or checks links; lom starts it."};
     app.require_subcommand(1);
+    app.fallthrough();
+    bool quiet = false;
+    app.add_flag("-q,--quiet", quiet, "Print only messages about problems");
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--") break;
+        if (word == "-q" || word == "--quiet") lom::cli::set_quiet(true);
+    }
     lom::cli::Context ctx;
 #ifdef LOM_PREVIEW
     lom::cli::register_watch_commands(app, ctx);

@@ -1,6 +1,5 @@
 // lom: the command line front end over the core's entry points.
 #include <CLI/CLI.hpp>
-#include <iostream>
 
 #include "base/process.h"
 #include "cli/common.h"
@@ -17,12 +16,21 @@ int main(int argc, char** argv) {
 
     CLI::App app{
         "lom builds small web sites from a page list (_html.txt) and a template "
-        "(_template.txt), and keeps them with a few utilities."};
+        "(_template.txt), and keeps them with a few utilities. Quoted names such as \"Do it!\" "
+        "are the buttons and menu entries of the desktop program, lom-gui, that do the same. "
+        "The site directory, its files and the macro language are described in lom-site(5).",
+        "lom"};
+    lom::cli::use_help_format(app);
     app.require_subcommand(1);
+    // "-q" may stand after the command too.
+    app.fallthrough();
     // Options are spelled "--x" everywhere; on Windows CLI11 would otherwise take "/x" for one,
     // and a path such as "/web/site" would not arrive as a path.
     app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string("lom ") + LOM_VERSION);
+    bool quiet = false;
+    app.add_flag("-q,--quiet", quiet,
+                 "Print only messages about problems: no status lines, no progress, no hints");
     lom::cli::Context ctx;
     lom::cli::register_build_commands(app, ctx);
     lom::cli::register_utility_commands(app, ctx);
@@ -35,17 +43,26 @@ int main(int argc, char** argv) {
     lom::cli::register_check_commands(app, ctx);
 #endif
     lom::cli::register_new_command(app, ctx);
-    // The first word that is no option names the command; an unknown one is named back.
+    lom::cli::register_help_command(app, ctx);
+    // After the commands, which would otherwise inherit it.
+    app.footer(
+        "Words of the desktop program used above:\n"
+        "  \"Do it!\"     the main window's build button (lom build)\n"
+        "  group batch  the build of the home site and then of every site its _group.txt "
+        "lists (lom group)\n"
+        "  @@EOY        the page list's new-year sections, kept by lom build --new-year and "
+        "lom group\n"
+        "  l/c dir      lower-casing the names of the site directory's files (lom lcdir)\n"
+        "  HTM pass     the third pass, which writes the pages of \"@HTM =\" into the HTM "
+        "directory\n"
+        "\n"
+        "lom help COMMAND (or lom COMMAND --help) describes one command; lom-site(5) the site "
+        "directory, the page list, the template and every macro.");
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.empty() || word[0] == '-') continue;
-        const bool known =
-            !app.get_subcommands([&word](CLI::App* sub) { return sub->check_name(word); }).empty();
-        if (!known) {
-            std::cerr << "lom: unknown command '" << word << "' (see lom --help)\n";
-            return 2;
-        }
-        break;
+        if (word == "--") break;
+        if (word == "-q" || word == "--quiet") lom::cli::set_quiet(true);
     }
+    if (const int mistyped = lom::cli::check_words(app, argc, argv)) return mistyped;
     return lom::cli::run_command(app, ctx, argc, argv);
 }

@@ -1,9 +1,11 @@
 // The "new" subcommand: a minimal site (page list, template, style sheet) that builds at once.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/common.h"
 
@@ -78,6 +80,25 @@ bool make_dirs(FileSystem& fs, Reporter& reporter, const std::string& dir) {
     return true;
 }
 
+/// What to do after "lom new DIR", for a reader who has not used lom before.
+std::string next_steps(const std::string& dir) {
+#ifdef _WIN32
+    const std::string preview =
+        "  lom watch " + dir + "   build now and on every save (Ctrl-C ends it)\n";
+    const std::string guide = "guide.html beside lom.exe";
+#else
+    const std::string preview = "  lom serve " + dir +
+                                "   preview on http://127.0.0.1:8080/, rebuilt on every save "
+                                "(Ctrl-C ends it)\n";
+    const std::string guide = "man lom-site";
+#endif
+    return "Next:\n  edit " + dir + "_html.txt (the pages) and " + dir +
+           "_template.txt (the frame of each)\n" + preview + "  lom build " + dir +
+           "   write the pages, " + dir + "index.htm and " + dir + "about.htm\n" +
+           "  then upload the .htm pages and style.css to your web space\n" +
+           "The page list, the template and every macro are explained in " + guide + ".\n";
+}
+
 int run_new(const std::string& given) {
     const std::string dir = given.empty() ? "." : given;
     StderrReporter reporter;
@@ -87,7 +108,7 @@ int run_new(const std::string& given) {
         return 1;
     }
     const std::string prefix = dir.back() == '/' ? dir : dir + "/";
-    // Either file alone is the start of a site the user made; neither is replaced.
+    // Either file alone is the start of a site the user made: nothing is written then.
     for (std::string_view name :
          {std::string_view("_html.txt"), std::string_view("_template.txt")}) {
         if (fs.is_file(prefix + std::string(name))) {
@@ -96,17 +117,34 @@ int run_new(const std::string& given) {
             return 1;
         }
     }
-    if (!make_dirs(fs, reporter, dir)) return 1;
-    int written = 0;
+    // Any other file of the same name is the user's own and keeps its bytes; so does
+    // whatever else stands under that name.
+    std::vector<std::string> kept;
     for (const NewFile& f : kNewSite) {
         const std::string path = prefix + std::string(f.name);
+        if (fs.is_file(path) || fs.is_dir(path)) kept.push_back(path);
+    }
+    if (!make_dirs(fs, reporter, dir)) return 1;
+    int written = 0;
+    std::string names;
+    for (const NewFile& f : kNewSite) {
+        const std::string path = prefix + std::string(f.name);
+        if (std::find(kept.begin(), kept.end(), path) != kept.end()) continue;
         if (fs.write(path, f.text) == WriteResult::kFailed) {
             reporter.message(nullptr, "Cannot write " + path);
         } else {
             ++written;
+            names += (names.empty() ? ": " : ", ") + path;
         }
     }
-    std::cout << written << " files written\n";
+    reporter.end_progress();
+    if (!quiet()) {
+        for (const std::string& path : kept) {
+            std::cout << path << " is already there and is left as it is\n";
+        }
+        std::cout << written << " files written" << names << '\n';
+        if (status_of(reporter) == 0) std::cout << next_steps(prefix);
+    }
     return status_of(reporter);
 }
 
@@ -116,10 +154,12 @@ void register_new_command(CLI::App& app, Context& ctx) {
     auto dir = std::make_shared<std::string>();
     CLI::App* cmd = app.add_subcommand(
         "new",
-        "Starts a site: writes a page list (_html.txt) of two pages, a template (_template.txt) "
+        "Starts a new site that builds at once. Writes a page list (_html.txt) of two pages, a "
+        "template (_template.txt) "
         "and a style sheet (style.css) into DIR, created when missing, so that lom build DIR "
-        "works at once. A directory that already holds _html.txt or _template.txt is left "
-        "alone.");
+        "works at once, and says what to do next. A file that is already there is never "
+        "replaced: a directory that holds _html.txt or _template.txt is refused, any other "
+        "file of the same name is left as it is.");
     cmd->add_option("DIR", *dir, "Directory of the new site")->required();
     cmd->callback([dir, &ctx] { ctx.exit_code = run_new(*dir); });
 }

@@ -51,9 +51,10 @@ void register_utility_commands(CLI::App& app, Context& ctx) {
     auto gopt = std::make_shared<GrabOptions>();
     CLI::App* grab = app.add_subcommand(
         "grab",
-        "The title grabber: writes grabtitles.txt with an \"@file = \" and an \"@title = \" "
+        "Lists the titles of existing pages as the start of a page list (the title grabber). "
+        "Writes grabtitles.txt with an \"@file = \" and an \"@title = \" "
         "line for every .htm*, then every .asp file of the directory (names matched without "
-        "regard to case), the start of a page list.");
+        "regard to case; each name in lower case).");
     CLI::Option* redirect =
         grab->add_flag("--redirect", gopt->redirect,
                        "\"Grab & redirect\": add a line \"@redirect|..\\NAME\" to each entry");
@@ -70,7 +71,8 @@ void register_utility_commands(CLI::App& app, Context& ctx) {
     auto popt = std::make_shared<PicsizeOptions>();
     CLI::App* picsize = app.add_subcommand(
         "picsize",
-        "The picture sizer: measures every .jpg and .gif picture, pairs thumbnails (NAME_t.*) "
+        "Measures the pictures and writes lists of them (the picture sizer). Measures every .jpg "
+        "and .gif picture, pairs thumbnails (NAME_t.*) "
         "with their pictures, takes alt texts, credits and captions from _alt.txt "
         "(file|alt|credit|caption), rewrites _alt.txt and writes _piclist.txt, _pichtml.txt and "
         "_banglist.txt, _banglist2.txt, _banglist3.txt, _banglist4.txt.");

@@ -59,6 +59,28 @@ std::string shown(const std::string& path, const std::string& site) {
     return path.compare(0, site.size(), site) == 0 ? path.substr(site.size()) : path;
 }
 
+/// What the watch looks at and how to end it, said once after the first build.
+std::string watching_text(const Summary& s, const std::string& site_dir, bool serve) {
+    std::string names;
+    const std::size_t shown_names = std::min<std::size_t>(s.inputs.size(), 3);
+    for (std::size_t i = 0; i < shown_names; ++i) {
+        names += (i == 0 ? "" : ", ") + shown(s.inputs[i], site_dir);
+    }
+    if (s.inputs.size() > shown_names) {
+        names += " and " + std::to_string(s.inputs.size() - shown_names) + " more";
+    }
+    std::string text = "Watching " + std::to_string(s.inputs.size()) +
+                       (s.inputs.size() == 1 ? " file" : " files") + " of " + site_dir;
+    if (!names.empty()) text += " (" + names + ")";
+    text += " and the settings; a change builds again.";
+    if (serve) {
+        const std::string out = s.primary_dir.empty() ? site_dir : shown(s.primary_dir, site_dir);
+        text += " The preview shows " + (out.empty() ? std::string("the site directory") : out) +
+                "; open pages reload after each build.";
+    }
+    return text + " Press Ctrl-C to stop.";
+}
+
 int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
     StderrReporter reporter;
     const std::unique_ptr<Clock> clock = program_clock();
@@ -79,6 +101,7 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
             return 1;
         }
         std::signal(SIGPIPE, SIG_IGN);
+        // The address is what serve gives, -q or not: with --port 0 nothing else tells it.
         std::cout << "Serving http://127.0.0.1:" << server->port() << "/" << std::endl;
     }
 #endif
@@ -91,8 +114,9 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
     options.always = {site_dir + "_html.txt", site_dir + "_template.txt", settings_file,
                       site.session().config_dir() + "quiz.txt"};
     int status = 0;
+    bool first = true;
     WatchLoop loop(options, reporter, [&](const std::vector<std::string>& changed) {
-        if (!changed.empty()) {
+        if (!changed.empty() && !quiet()) {
             std::string what = shown(changed.front(), site_dir);
             if (changed.size() > 1) what += " and " + std::to_string(changed.size() - 1) + " more";
             std::cout << time_text(*clock) << " changed: " << what << std::endl;
@@ -103,14 +127,21 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
         site.clear_written();
         Summary s = site.session().build();
         reporter.end_progress();
-        std::cout << time_text(*clock) << " " << (s.status.empty() ? "the build stopped" : s.status)
-                  << std::endl;
+        if (!quiet()) {
+            std::cout << time_text(*clock) << " "
+                      << (s.status.empty() ? "the build stopped" : s.status) << std::endl;
+        }
         status = s.ok() ? 0 : 1;
         for (std::string& f : s.inputs) f = native_input_path(f, site_dir);
         // A file the build writes (the single document) is no edit of the user's.
         for (const std::string& w : site.written()) {
             s.inputs.erase(std::remove(s.inputs.begin(), s.inputs.end(), site.full_path(w)),
                            s.inputs.end());
+        }
+        // For the person at the terminal; a script that runs the watch knows what it watches.
+        if (first) {
+            first = false;
+            if (is_terminal(2)) reporter.hint(watching_text(s, site_dir, serve));
         }
 #ifdef LOM_PREVIEW
         if (server) {
@@ -135,7 +166,7 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
 #ifdef LOM_PREVIEW
     if (server) server->stop();
 #endif
-    std::cout << time_text(*clock) << " watch ended" << std::endl;
+    if (!quiet()) std::cout << time_text(*clock) << " watch ended" << std::endl;
     return status;
 }
 
@@ -160,7 +191,8 @@ void register_watch_commands(CLI::App& app, Context& ctx) {
     auto wopt = std::make_shared<WatchArgs>();
     CLI::App* watch = app.add_subcommand(
         "watch",
-        "Builds the site as \"lom build\" does, then watches every file the build read (page "
+        "Builds, then builds again whenever an input changes. Builds the site as \"lom build\" "
+        "does, then watches every file the build read (page "
         "list, template, include and !++ files, settings.ini and quiz.txt of the configuration "
         "directory) and rebuilds when one has changed and the change has settled. It learns of "
         "changes from the system (inotify, ReadDirectoryChangesW) and compares each file's "
@@ -176,7 +208,8 @@ void register_watch_commands(CLI::App& app, Context& ctx) {
     auto sopt = std::make_shared<WatchArgs>();
     CLI::App* serve = app.add_subcommand(
         "serve",
-        "What \"lom watch\" does, plus a preview on http://127.0.0.1:PORT/ (this machine "
+        "Builds on every change and serves a preview that reloads itself. Does what \"lom "
+        "watch\" does, plus a preview on http://127.0.0.1:PORT/ (this machine "
         "only): the primary output directory, and the server-page directory as plain text "
         "below /_lom/asp/. Open pages reload themselves after each build that wrote pages (a "
         "script is added to the HTML the preview sends, never to the files). Requests for "
@@ -196,6 +229,7 @@ void register_watch_commands(CLI::App& app, Context& ctx) {
                                          "--settle",
                                          std::to_string(sopt->settle)};
         if (sopt->poll) args.push_back("--poll");
+        if (quiet()) args.push_back("--quiet");
         if (!sopt->dir.empty()) args.insert(args.end(), {"--", sopt->dir});
         ctx.exit_code = run_helper("lom-serve", args);
     });

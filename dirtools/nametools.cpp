@@ -1,5 +1,6 @@
 #include "dirtools/nametools.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -24,7 +25,8 @@ bool ends_with(std::string_view s, std::string_view tail) {
 // knows whether two spellings are one file (a case-only rename on a case-insensitive disk).
 class Renamer {
   public:
-    Renamer(FileSystem& fs, Reporter& reporter) : fs_(fs), reporter_(reporter) {}
+    Renamer(FileSystem& fs, Reporter& reporter, RenameLog* log = nullptr)
+        : fs_(fs), reporter_(reporter), log_(log) {}
     Renamer(const Renamer&) = delete;
     Renamer& operator=(const Renamer&) = delete;
 
@@ -44,17 +46,42 @@ class Renamer {
             } else if (to.find('/') != std::string::npos || to.find(kSep) != std::string::npos ||
                        to.find('\0') != std::string::npos || to == "." || to == "..") {
                 skip(name, lom::quoted(to) + " is not a file name");
+            } else if (log_ != nullptr && log_->dry_run) {
+                if (taken(name, to)) {
+                    skip(name, "the name " + lom::quoted(to) + " is taken");
+                } else {
+                    log_->renamed.emplace_back(name, to);
+                    freed_.push_back(name);
+                }
             } else if (!fs_.rename(name, to)) {
                 if (fs_.is_file(to) || fs_.is_dir(to)) {
                     skip(name, "the name " + lom::quoted(to) + " is taken");
                 } else {
                     skip(name, "cannot rename it to " + lom::quoted(to));
                 }
+            } else if (log_ != nullptr) {
+                log_->renamed.emplace_back(name, to);
             }
         }
     }
 
   private:
+    /// Whether a rename not made would find its new name taken, by a file that is there and
+    /// not renamed away, or by an earlier rename of the same run.
+    bool taken(const std::string& name, const std::string& to) const {
+        for (const auto& [from, planned] : log_->renamed) {
+            if (planned == to) return true;
+        }
+        if (std::find(freed_.begin(), freed_.end(), to) != freed_.end()) return false;
+#ifdef _WIN32
+        // The disk does not tell two spellings apart: a case-only rename is of the file itself.
+        if (lower_case_name(name) == lower_case_name(to)) return false;
+#else
+        (void)name;
+#endif
+        return fs_.is_file(to) || fs_.is_dir(to);
+    }
+
     void skip(const std::string& name, const std::string& why) {
         if (!skipped_.empty()) skipped_ += ", ";
         skipped_ += lom::quoted(name) + " (" + why + ")";
@@ -62,7 +89,10 @@ class Renamer {
 
     FileSystem& fs_;
     Reporter& reporter_;
+    RenameLog* log_;
     std::string skipped_;
+    /// Names a dry run has renamed away.
+    std::vector<std::string> freed_;
 };
 
 std::vector<std::string> ending_with(const FileSystem& fs, std::string_view ext) {
@@ -148,7 +178,7 @@ std::string web_safe_name(std::string_view name) {
                                                      {"(", "-"}, {")", "-"},   {"__", "-"}};
     std::string out(name);
     for (const auto& step : kSteps) replace_all(out, step[0], step[1]);
-    return to_lower(out);
+    return lower_case_name(out);
 }
 
 std::string replaced_name(std::string_view name, std::string_view find, std::string_view with) {
@@ -157,40 +187,49 @@ std::string replaced_name(std::string_view name, std::string_view find, std::str
     return out;
 }
 
-void dodirt(FileSystem& fs, Reporter& reporter) {
-    if (!may_rename_here(fs, reporter)) return;
-    // All GIFs first, then all JPEGs, each from its own listing.
-    Renamer renamer(fs, reporter);
-    renamer.run(ending_with(fs, ".gif"), thumbnail_name);
-    renamer.run(ending_with(fs, ".jpg"), thumbnail_name);
-    renamer.finish();
-}
-
-void dodirfix(FileSystem& fs, Reporter& reporter) {
-    if (!may_rename_here(fs, reporter)) return;
-    Renamer renamer(fs, reporter);
-    renamer.run(ordinary_files(fs), web_safe_name);
-    renamer.finish();
-}
-
-void dorenamefiles(FileSystem& fs, Reporter& reporter, std::string_view find,
-                   std::string_view with) {
-    if (find.empty()) {
+void run_name_tool(NameTool tool, FileSystem& fs, Reporter& reporter, RenameLog* log,
+                   std::string_view find, std::string_view with) {
+    if (tool == NameTool::kReplace && find.empty()) {
         reporter.message(nullptr, "Fill in find field, please");
         return;
     }
     if (!may_rename_here(fs, reporter)) return;
-    Renamer renamer(fs, reporter);
-    renamer.run(ordinary_files(fs),
-                [find, with](std::string_view n) { return replaced_name(n, find, with); });
+    Renamer renamer(fs, reporter, log);
+    switch (tool) {
+        case NameTool::kThumbnails:
+            // All GIFs first, then all JPEGs, each from its own listing.
+            renamer.run(ending_with(fs, ".gif"), thumbnail_name);
+            renamer.run(ending_with(fs, ".jpg"), thumbnail_name);
+            break;
+        case NameTool::kWebSafe:
+            renamer.run(ordinary_files(fs), web_safe_name);
+            break;
+        case NameTool::kLowerCase:
+            renamer.run(ordinary_files(fs), [](std::string_view n) { return lower_case_name(n); });
+            break;
+        case NameTool::kReplace:
+            renamer.run(ordinary_files(fs),
+                        [find, with](std::string_view n) { return replaced_name(n, find, with); });
+            break;
+    }
     renamer.finish();
 }
 
+void dodirt(FileSystem& fs, Reporter& reporter) {
+    run_name_tool(NameTool::kThumbnails, fs, reporter, nullptr);
+}
+
+void dodirfix(FileSystem& fs, Reporter& reporter) {
+    run_name_tool(NameTool::kWebSafe, fs, reporter, nullptr);
+}
+
+void dorenamefiles(FileSystem& fs, Reporter& reporter, std::string_view find,
+                   std::string_view with) {
+    run_name_tool(NameTool::kReplace, fs, reporter, nullptr, find, with);
+}
+
 void lower_case_names(FileSystem& fs, Reporter& reporter) {
-    if (!may_rename_here(fs, reporter)) return;
-    Renamer renamer(fs, reporter);
-    renamer.run(ordinary_files(fs), [](std::string_view n) { return to_lower(n); });
-    renamer.finish();
+    run_name_tool(NameTool::kLowerCase, fs, reporter, nullptr);
 }
 
 }  // namespace lom

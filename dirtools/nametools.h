@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lom {
@@ -42,5 +43,19 @@ void dorenamefiles(FileSystem& fs, Reporter& reporter, std::string_view find,
                    std::string_view with);
 /// "l/c dir": renames every ordinary file to its lower-case name.
 void lower_case_names(FileSystem& fs, Reporter& reporter);
+
+/// The renames of one run in their order, old name and new; with `dry_run` the names are left
+/// as they are and the list says what the run would do.
+struct RenameLog {
+    bool dry_run = false;
+    std::vector<std::pair<std::string, std::string>> renamed;
+};
+
+enum class NameTool { kThumbnails, kWebSafe, kLowerCase, kReplace };
+
+/// One of the tools above, each rename kept in `log` when it is given; `find` and `with`
+/// belong to kReplace.
+void run_name_tool(NameTool tool, FileSystem& fs, Reporter& reporter, RenameLog* log,
+                   std::string_view find = {}, std::string_view with = {});
 
 }  // namespace lom

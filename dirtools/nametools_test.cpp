@@ -184,6 +184,49 @@ TEST(NameTools, LowerCasesEveryName) {
     EXPECT_EQ(r.messages, std::vector<std::string>{"Not renamed: \"X\" (the name \"x\" is taken)"});
 }
 
+TEST(NameTools, DryRunListsTheRenamesARealRunMakes) {
+    struct Case {
+        NameTool tool;
+        std::string find, with;
+    } cases[] = {
+        {NameTool::kWebSafe, "", ""},
+        {NameTool::kLowerCase, "", ""},
+        {NameTool::kThumbnails, "", ""},
+        {NameTool::kReplace, "o", "0"},
+    };
+    for (const Case& c : cases) {
+        MemoryFileSystem fs;
+        for (const char* name : {"A B.GIF", "a-b.gif", "Photo.jpg", "\xc3\x89T\xc3\x89.HTM",
+                                 "x.gif", "x_t.gif", "Two Words.txt", "two-words.txt.bak"}) {
+            fs.add_file(name, name);
+        }
+        const std::vector<std::string> before = names_in(fs);
+        CollectingReporter dry_reporter, real_reporter;
+        RenameLog dry, real;
+        dry.dry_run = true;
+        run_name_tool(c.tool, fs, dry_reporter, &dry, c.find, c.with);
+        EXPECT_EQ(names_in(fs), before) << "a dry run renamed files";
+        run_name_tool(c.tool, fs, real_reporter, &real, c.find, c.with);
+        EXPECT_EQ(dry.renamed, real.renamed);
+        EXPECT_FALSE(real.renamed.empty());
+        EXPECT_EQ(dry_reporter.messages, real_reporter.messages);
+        for (const auto& [from, to] : real.renamed) EXPECT_TRUE(fs.is_file(to)) << to;
+    }
+}
+
+TEST(NameTools, DryRunSeesANameTakenByAnEarlierRename) {
+    MemoryFileSystem fs;
+    fs.add_file("A.txt", "1");
+    fs.add_file("a.TXT", "2");
+    CollectingReporter r;
+    RenameLog dry;
+    dry.dry_run = true;
+    run_name_tool(NameTool::kLowerCase, fs, r, &dry);
+    EXPECT_EQ(dry.renamed, (std::vector<std::pair<std::string, std::string>>{{"A.txt", "a.txt"}}));
+    EXPECT_EQ(r.messages,
+              std::vector<std::string>{"Not renamed: \"a.TXT\" (the name \"a.txt\" is taken)"});
+}
+
 TEST(NameTools, CaseOnlyRenameOnACaseFoldingDisk) {
     CaseFoldingFileSystem fs;
     fs.add_file("README.TXT", "r");

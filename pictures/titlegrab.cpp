@@ -30,7 +30,7 @@ bool run(FileSystem& fs, Reporter& reporter, CopyMode mode, bool redirect,
     std::string out;
     std::string page;
     for (const std::string& name : names) {
-        GrabbedPage g{to_lower(name), {}};
+        GrabbedPage g{lower_case_name(name), {}};
         const bool readable = fs.read(name, page);
         if (readable) {
             g.title = grabtitle(page);

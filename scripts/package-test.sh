@@ -41,8 +41,8 @@ lintian --fail-on error,warning --display-info "$deb" \
 dpkg-deb -x "$deb" "$work/tree"
 share=$work/tree/usr/share
 for path in bin/lom bin/lom-gui share/man/man1/lom.1.gz share/man/man1/lom-gui.1.gz \
-  share/bash-completion/completions/lom share/applications/lom-gui.desktop \
-  share/doc/lom/copyright share/doc/lom/changelog.gz; do
+  share/man/man5/lom-site.5.gz share/bash-completion/completions/lom \
+  share/applications/lom-gui.desktop share/doc/lom/copyright share/doc/lom/changelog.gz; do
   [ -f "$work/tree/usr/$path" ] || fail "the package has no /usr/$path"
 done
 ls "$share"/metainfo/*.metainfo.xml >/dev/null 2>&1 || fail "the package has no AppStream data"
@@ -126,14 +126,15 @@ else
   fail "lom build: $out"
 fi
 
-for page in lom lom-gui; do
-  got=$(run man -w "$page") || true
-  [ "$got" = "/usr/share/man/man1/$page.1.gz" ] || fail "man -w $page gave '$got'"
-  quiet "man $page (groff warnings)" run sh -c "MANWIDTH=80 man --warnings $page >/dev/null"
-  # Now that both pages are installed, mandoc checks their cross references too. It finds them
+for page in lom.1 lom-gui.1 lom-site.5; do
+  name=${page%.*} section=${page##*.}
+  got=$(run man -w "$section" "$name") || true
+  [ "$got" = "/usr/share/man/man$section/$page.gz" ] || fail "man -w $section $name gave '$got'"
+  quiet "man $page (groff warnings)" run sh -c "MANWIDTH=80 man --warnings $section $name >/dev/null"
+  # Now that the pages are installed, mandoc checks their cross references too. It finds them
   # in the file system and then says that its own index, mandoc.db, lacks them: Debian keeps
   # man-db's index, not mandoc's, so that line is about the machine, not the page.
-  quiet "mandoc -Tlint $page.1" sh -c "mandoc -Tlint /usr/share/man/man1/$page.1.gz 2>&1 |
+  quiet "mandoc -Tlint $page" sh -c "mandoc -Tlint /usr/share/man/man$section/$page.gz 2>&1 |
     grep -v '^mandoc: outdated mandoc.db lacks '; exit 0"
 done
 
