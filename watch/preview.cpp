@@ -1,7 +1,12 @@
 #include "watch/preview.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "watch/previewconnections.h"
+
 namespace lom {
 
 namespace {
@@ -18,20 +25,28 @@ namespace {
 constexpr const char* kHost = "127.0.0.1";
 // Workers for pages beside those that reload streams hold.
 constexpr std::size_t kPageWorkers = 64;
-// A stream with nothing to say writes a comment now and then, which also finds closed tabs.
+// A stream with nothing to say writes a comment now and then, which keeps proxies and
+// browsers from taking it for dead.
 constexpr auto kKeepAlive = std::chrono::seconds(15);
+// A worker has a request's whole head before it starts; these bound the rest: a body, and a
+// client that does not take what it asked for.
+constexpr int kReadTimeoutMs = 2000;
+constexpr int kWriteTimeoutMs = 5000;
+// Requests on one kept-alive connection.
+constexpr int kMaxRequests = 100;
 // What a stream past the bound is told: come back later, when a tab may have closed.
 constexpr const char* kRetryLater = "retry: 5000\n\n";
 
-/// As many workers as there are connections, up to a bound: the library gives each
-/// connection a worker for its whole life, and an open page's reload stream lives as long as
-/// the page, so a fixed pool would leave the pages that come next waiting.
+/// As many workers as there are requests being answered, up to a bound: a reload stream
+/// holds its worker as long as its page is open, so a fixed pool would leave the pages that
+/// come next waiting.
 class Workers : public httplib::TaskQueue {
   public:
     explicit Workers(std::size_t max) : max_(max) {}
 
     void enqueue(std::function<void()> job) override {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (shutdown_) return;
         jobs_.push_back(std::move(job));
         if (jobs_.size() > idle_ && threads_.size() < max_) {
             threads_.emplace_back([this] { work(); });
@@ -47,6 +62,7 @@ class Workers : public httplib::TaskQueue {
         }
         wake_.notify_all();
         for (std::thread& t : threads_) t.join();
+        threads_.clear();
     }
 
   private:
@@ -74,10 +90,103 @@ class Workers : public httplib::TaskQueue {
     bool shutdown_ = false;
 };
 
+/// The library's accept loop hands each connection over at once (to PreviewConnections);
+/// the loop itself must not wait for anything.
+class AtOnce : public httplib::TaskQueue {
+  public:
+    void enqueue(std::function<void()> job) override { job(); }
+    void shutdown() override {}
+};
+
+/// The library's server, its connections taken over: it accepts them and answers one request
+/// on each when asked, and PreviewConnections holds them between.
+class HttpServer : public httplib::Server {
+  public:
+    std::function<void(socket_t)> accepted;
+
+    /// Reads one request from `stream` and answers it; false when the connection is to end.
+    bool answer(httplib::Stream& stream, bool last, bool& closed) {
+        return process_request(stream, last, closed, nullptr);
+    }
+
+  private:
+    bool process_and_close_socket(socket_t sock) override {
+        accepted(sock);
+        return true;
+    }
+};
+
+/// A connection's socket as the library reads and writes it, each wait bounded.
+class SocketStream : public httplib::Stream {
+  public:
+    explicit SocketStream(socket_t fd) : fd_(fd) {}
+
+    bool is_readable() const override { return wait(POLLIN, kReadTimeoutMs); }
+    bool is_writable() const override { return wait(POLLOUT, kWriteTimeoutMs); }
+    ssize_t read(char* ptr, std::size_t size) override {
+        if (!is_readable()) return -1;
+        ssize_t n;
+        do {
+            n = ::recv(fd_, ptr, size, 0);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+    ssize_t write(const char* ptr, std::size_t size) override {
+        if (!is_writable()) return -1;
+        ssize_t n;
+        do {
+            n = ::send(fd_, ptr, size, MSG_NOSIGNAL);
+        } while (n < 0 && errno == EINTR);
+        return n;
+    }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override {
+        address(::getpeername, ip, port);
+    }
+    void get_local_ip_and_port(std::string& ip, int& port) const override {
+        address(::getsockname, ip, port);
+    }
+    socket_t socket() const override { return fd_; }
+
+  private:
+    bool wait(short what, int ms) const {
+        pollfd p{fd_, what, 0};
+        int n;
+        do {
+            n = ::poll(&p, 1, ms);
+        } while (n < 0 && errno == EINTR);
+        return n > 0 && (p.revents & (POLLERR | POLLNVAL)) == 0;
+    }
+    void address(int (*get)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        char text[INET_ADDRSTRLEN] = {};
+        if (get(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0 || addr.sin_family != AF_INET ||
+            ::inet_ntop(AF_INET, &addr.sin_addr, text, sizeof text) == nullptr) {
+            return;
+        }
+        ip = text;
+        port = ntohs(addr.sin_port);
+    }
+
+    socket_t fd_;
+};
+
+/// The connection the calling worker answers on; -1 outside a worker.
+thread_local int t_connection = -1;
+
+/// A reload stream's place below the bound, given back once: when the stream has said its
+/// reload, when its client has gone, or at its end.
+struct StreamPlace {
+    bool gone = false;
+    bool freed = false;
+};
+
 }  // namespace
 
 struct PreviewServer::Impl {
-    httplib::Server server;
+    HttpServer server;
+    Workers workers;
+    PreviewConnections connections;
     std::thread thread;
     int port = 0;
 
@@ -86,9 +195,50 @@ struct PreviewServer::Impl {
     PreviewDirs dirs;
     std::uint64_t generation = 0;
     bool stopping = false;
-    std::size_t max_streams = 0;
+    const std::size_t max_streams;
     std::size_t streams = 0;
     socket_t listen_socket = INVALID_SOCKET;
+
+    Impl(std::size_t max)
+        : workers(max + kPageWorkers),
+          connections({},
+                      [this](int fd, int served) {
+                          workers.enqueue([this, fd, served] { answer(fd, served); });
+                      }),
+          max_streams(max) {}
+
+    /// Answers the request whose head has come on `fd`, then hands the connection back or
+    /// closes it.
+    void answer(int fd, int served) {
+        SocketStream stream(fd);
+        bool last = served + 1 >= kMaxRequests;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            last = last || stopping;
+        }
+        bool closed = false;
+        t_connection = fd;
+        const bool ok = server.answer(stream, last, closed);
+        t_connection = -1;
+        bool keep = ok && !closed && !last;
+        if (keep) {
+            std::lock_guard<std::mutex> lock(mutex);
+            keep = !stopping;
+        }
+        if (keep) {
+            connections.add(fd, served + 1);
+        } else {
+            connections.release(fd);
+            ::close(fd);
+        }
+    }
+
+    /// Gives a stream's place back; with `mutex` held.
+    void free_place(StreamPlace& place) {
+        if (place.freed) return;
+        place.freed = true;
+        --streams;
+    }
 
     /// A page's stream ("?since=N") says "reload" once a build after number N has run, then
     /// ends; the shared worker's ("?builds") says each build's number, the current one first.
@@ -103,6 +253,7 @@ struct PreviewServer::Impl {
             }
         }
         res.set_header("Cache-Control", "no-store");
+        auto place = std::make_shared<StreamPlace>();
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (streams >= max_streams) {
@@ -112,9 +263,20 @@ struct PreviewServer::Impl {
             ++streams;
             if (builds) since = generation;
         }
+        // A closed tab ends its stream at once, not at the next comment.
+        if (t_connection >= 0) {
+            connections.watch_end(t_connection, [this, place] {
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    place->gone = true;
+                    free_place(*place);
+                }
+                changed.notify_all();
+            });
+        }
         res.set_chunked_content_provider(
             "text/event-stream",
-            [this, since, builds](std::size_t offset, httplib::DataSink& sink) mutable {
+            [this, since, builds, place](std::size_t offset, httplib::DataSink& sink) mutable {
                 std::string text;
                 bool reload = false;
                 if (offset == 0) {
@@ -125,8 +287,10 @@ struct PreviewServer::Impl {
                 {
                     std::unique_lock<std::mutex> lock(mutex);
                     // A page from an earlier server run reloads as soon as it reconnects.
-                    changed.wait_for(lock, kKeepAlive,
-                                     [&] { return stopping || generation != since; });
+                    changed.wait_for(lock, kKeepAlive, [&] {
+                        return stopping || place->gone || generation != since;
+                    });
+                    if (place->gone) return false;
                     if (stopping) {
                         lock.unlock();
                         sink.done();
@@ -141,6 +305,9 @@ struct PreviewServer::Impl {
                         since = generation;
                         reload = true;
                         text = "event: reload\ndata: " + std::to_string(since) + "\n\n";
+                        // The page that reloads may ask for its new stream before this one
+                        // has quite ended.
+                        free_place(*place);
                     }
                 }
                 if (!sink.write(text.data(), text.size())) return false;
@@ -148,9 +315,9 @@ struct PreviewServer::Impl {
                 if (reload) sink.done();
                 return true;
             },
-            [this](bool) {
+            [this, place](bool) {
                 std::lock_guard<std::mutex> lock(mutex);
-                --streams;
+                free_place(*place);
             });
     }
 
@@ -170,20 +337,21 @@ struct PreviewServer::Impl {
     }
 };
 
-PreviewServer::PreviewServer(std::size_t max_streams) : impl_(std::make_unique<Impl>()) {
+PreviewServer::PreviewServer(std::size_t max_streams) : impl_(std::make_unique<Impl>(max_streams)) {
     Impl* impl = impl_.get();
-    impl->max_streams = max_streams;
-    impl->server.new_task_queue = [max_streams] { return new Workers(max_streams + kPageWorkers); };
-    // Headers and body go out in two writes; without this the second waits for the
-    // client's delayed acknowledgement, 40 ms a page on a kept-alive connection.
-    impl->server.set_tcp_nodelay(true);
+    impl->server.new_task_queue = [] { return new AtOnce; };
+    impl->server.accepted = [impl](socket_t sock) {
+        // Headers and body go out in two writes; without this the second waits for the
+        // client's delayed acknowledgement, 40 ms a page on a kept-alive connection.
+        int yes = 1;
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        impl->connections.add(sock, 0);
+    };
     impl->server.set_socket_options([impl](socket_t sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         impl->listen_socket = sock;
     });
-    // An idle kept-alive connection holds its worker (and stop()) this long.
-    impl->server.set_keep_alive_timeout(2);
     impl->server.Get(
         std::string(kEventsPath),
         [impl](const httplib::Request& req, httplib::Response& res) { impl->events(req, res); });
@@ -196,7 +364,7 @@ PreviewServer::~PreviewServer() { stop(); }
 
 bool PreviewServer::start(int port) {
     if (impl_->thread.joinable()) return false;
-    httplib::Server& server = impl_->server;
+    HttpServer& server = impl_->server;
     if (port == 0) {
         port = server.bind_to_any_port(kHost);
         if (port <= 0) return false;
@@ -204,6 +372,10 @@ bool PreviewServer::start(int port) {
         return false;
     }
     impl_->port = port;
+    if (!impl_->connections.start()) {
+        server.stop();
+        return false;
+    }
     // The library listens with a queue of 5 connections, and a sixth client that knocks at
     // once is answered only after its retry a second later.
     if (impl_->listen_socket != INVALID_SOCKET) ::listen(impl_->listen_socket, SOMAXCONN);
@@ -241,6 +413,9 @@ void PreviewServer::stop() {
     impl_->changed.notify_all();
     impl_->server.stop();
     if (impl_->thread.joinable()) impl_->thread.join();
+    // No connection is handed to a worker after this; those held end at once.
+    impl_->connections.stop();
+    impl_->workers.shutdown();
 }
 
 }  // namespace lom

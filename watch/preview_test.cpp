@@ -253,9 +253,43 @@ class Stream {
         return true;
     }
 
+    bool has(const std::string& text) const { return got_.find(text) != std::string::npos; }
+    /// Closes the connection, as a closed tab does.
+    void close() {
+        ::close(fd_);
+        fd_ = -1;
+    }
+
   private:
     int fd_ = -1;
     std::string got_;
+};
+
+/// A client that sent half a request and says nothing more.
+class HalfRequest {
+  public:
+    explicit HalfRequest(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
+        const std::string half = "GET /index.htm HTTP/1.1\r\nHost: x\r\n";
+        (void)!::write(fd_, half.data(), half.size());
+    }
+    ~HalfRequest() { ::close(fd_); }
+    HalfRequest(const HalfRequest&) = delete;
+    HalfRequest& operator=(const HalfRequest&) = delete;
+
+    /// False once the server has answered or closed the connection.
+    bool waiting() const {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 0;
+    }
+
+  private:
+    int fd_ = -1;
 };
 
 TEST_F(PreviewSite, PagesComeWhileAHundredStreamsAreOpen) {
@@ -308,6 +342,52 @@ TEST_F(PreviewSite, StreamPastTheBoundIsToldToComeBackAndPagesStillLoad) {
     server.notify_build();
     EXPECT_TRUE(first.wait_for("event: reload\ndata: 1\n\n"));
     EXPECT_TRUE(second.wait_for("event: reload\ndata: 1\n\n"));
+    server.stop();
+}
+
+TEST_F(PreviewSite, HalfRequestsHoldNoWorkerFromThePages) {
+    // More silent clients than there are workers for pages.
+    PreviewServer server(1);
+    ASSERT_TRUE(server.start(0));
+    server.set_dirs(dirs_);
+    std::vector<std::unique_ptr<HalfRequest>> halves;
+    for (int i = 0; i < 100; ++i) halves.push_back(std::make_unique<HalfRequest>(server.port()));
+    Stream stream(server.port(), "since=0");
+    ASSERT_TRUE(stream.wait_for("retry: 1000\n\n"));
+    httplib::Client client("127.0.0.1", server.port());
+    auto res = client.Get("/index.htm");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    // The page did not wait for the half requests to be given up.
+    for (std::size_t i = 0; i < halves.size(); ++i) EXPECT_TRUE(halves[i]->waiting()) << i;
+    server.stop();
+}
+
+TEST_F(PreviewSite, StreamThatEndedFreesItsPlace) {
+    PreviewServer server(1);
+    ASSERT_TRUE(server.start(0));
+    {
+        // A page's stream ends with its reload; the reloaded page's stream takes the place.
+        Stream first(server.port(), "since=0");
+        ASSERT_TRUE(first.wait_for("retry: 1000\n\n"));
+        server.notify_build();
+        ASSERT_TRUE(first.wait_for("event: reload\ndata: 1\n\n"));
+        Stream next(server.port(), "since=1");
+        EXPECT_TRUE(next.wait_for("retry: 1000\n\n"));
+    }
+    // A closed tab's place is free long before its stream's next comment.
+    Stream open(server.port(), "since=1");
+    ASSERT_TRUE(open.wait_for("retry: 1000\n\n"));
+    open.close();
+    bool accepted = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!accepted && std::chrono::steady_clock::now() < until) {
+        Stream next(server.port(), "since=1");
+        // Either answer ends in "0\n\n".
+        ASSERT_TRUE(next.wait_for("0\n\n"));
+        accepted = next.has("retry: 1000\n\n");
+    }
+    EXPECT_TRUE(accepted);
     server.stop();
 }
 
