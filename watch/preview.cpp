@@ -194,6 +194,11 @@ struct PreviewServer::Impl {
     std::condition_variable changed;
     PreviewDirs dirs;
     std::uint64_t generation = 0;
+    /// The files that pages link to outside the output directory, found on the first miss
+    /// after a build or a change of directories.
+    std::mutex linked_mutex;
+    LinkedFiles linked;
+    bool linked_fresh = false;
     bool stopping = false;
     const std::size_t max_streams;
     std::size_t streams = 0;
@@ -330,6 +335,18 @@ struct PreviewServer::Impl {
             g = generation;
         }
         PreviewReply r = preview_answer(d, req.target, g);
+        if (r.status == 404 && !d.site.empty()) {
+            std::lock_guard<std::mutex> lock(linked_mutex);
+            bool stale = false;
+            {
+                std::lock_guard<std::mutex> lock_dirs(mutex);
+                stale = !linked_fresh;
+                linked_fresh = true;
+                d = dirs;
+            }
+            if (stale) linked = linked_files(d);
+            r = preview_answer(d, req.target, g, &linked);
+        }
         res.status = r.status;
         res.set_header("Cache-Control", "no-store");
         if (!r.location.empty()) res.set_header("Location", r.location);
@@ -389,13 +406,16 @@ int PreviewServer::port() const { return impl_->port; }
 
 void PreviewServer::set_dirs(PreviewDirs dirs) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (dirs.site.empty()) dirs.site = impl_->dirs.site.empty() ? dirs.primary : impl_->dirs.site;
     impl_->dirs = std::move(dirs);
+    impl_->linked_fresh = false;
 }
 
 void PreviewServer::notify_build() {
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         ++impl_->generation;
+        impl_->linked_fresh = false;
     }
     impl_->changed.notify_all();
 }

@@ -27,7 +27,9 @@ class PreviewServer {
     bool start(int port);
     /// The port listened on; 0 before start().
     int port() const;
-    /// Serves these directories from now on.
+    /// Serves these directories from now on. An empty `site` keeps the site directory named
+    /// before; the first call names it with its primary directory if not otherwise (the
+    /// site directory is served until its first build).
     void set_dirs(PreviewDirs dirs);
     /// Counts a build and tells every open page to reload.
     void notify_build();

@@ -111,6 +111,95 @@ TEST_F(PreviewSite, DirectoryWithoutItsSlashIsRedirected) {
     EXPECT_EQ(preview_answer(dirs_, "//sub", 0).location, "/sub/");
 }
 
+/// A site whose pages reach pictures beside their output directory with "../", as the
+/// example's do, and a picture outside the site that a link reaches as well.
+class SiteWithPicturesBeside : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("lom-preview-beside-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        const fs::path site = dir_ / "site";
+        put(site / "www/media.htm",
+            "<a href=\"index.htm\" onMouseOver=\"document.home.src='../images/home-on.gif'\">"
+            "<img name=\"home\" src=\"../images/home.gif\"></a><a href=\"../_html.txt\">"
+            "list</a><img src=\"../images/link.gif\"><img src=\"../images/my%20pic.gif\">"
+            "<img src=\"../images/gone.gif\">");
+        put(site / "www/garden/plants.htm",
+            "<img src=\"../../images/zbar.gif\"><img src=\"../../../outside.gif\">"
+            "<img src=\"..\\..\\images\\back.gif\">");
+        put(site / "www/index.htm", "home");
+        for (const char* f :
+             {"home.gif", "home-on.gif", "zbar.gif", "back.gif", "my pic.gif", "unlinked.gif"}) {
+            put(site / "images" / f, std::string("GIF89a ") + f);
+        }
+        put(site / "_html.txt", "@FILE = media\r\n");
+        put(site / "_template.txt", "<!--BODY HERE-->\r\n");
+        put(dir_ / "outside.gif", "GIF89a outside");
+        fs::create_symlink(dir_ / "outside.gif", site / "images/link.gif");
+        dirs_ = PreviewDirs((site / "www").string() + "/", "", site.string() + "/");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+    PreviewDirs dirs_;
+};
+
+TEST_F(SiteWithPicturesBeside, ServesWhatThePagesLinksReachInsideTheSiteOnly) {
+    const LinkedFiles linked = linked_files(dirs_);
+    struct Case {
+        const char* target;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/images/home.gif", 200, "GIF89a home.gif"},
+        {"/images/home-on.gif", 200, "GIF89a home-on.gif"},
+        {"/images/zbar.gif", 200, "GIF89a zbar.gif"},
+        {"/images/back.gif", 200, "GIF89a back.gif"},
+        {"/images/my%20pic.gif", 200, "GIF89a my pic.gif"},
+        {"/_html.txt", 200, "@FILE = media\r\n"},
+        // No page links these.
+        {"/images/unlinked.gif", 404, "Not found\n"},
+        {"/_template.txt", 404, "Not found\n"},
+        {"/images/gone.gif", 404, "Not found\n"},
+        // The check finds these, but they lie outside the site.
+        {"/outside.gif", 404, "Not found\n"},
+        {"/images/link.gif", 404, "Not found\n"},
+        {"/../images/home.gif", 404, "Not found\n"},
+        {"/%2e%2e/images/home.gif", 404, "Not found\n"},
+        {"/_lom/asp/../images/home.gif", 404, "Not found\n"},
+    };
+    for (const Case& c : cases) {
+        const PreviewReply r = preview_answer(dirs_, c.target, 0, &linked);
+        EXPECT_EQ(r.status, c.status) << c.target;
+        EXPECT_EQ(r.body, c.body) << c.target;
+    }
+    // A file swapped for a link out after the pages were read is not followed.
+    fs::remove(dir_ / "site/images/home.gif");
+    fs::create_symlink(dir_ / "outside.gif", dir_ / "site/images/home.gif");
+    EXPECT_EQ(preview_answer(dirs_, "/images/home.gif", 0, &linked).status, 404);
+}
+
+TEST_F(SiteWithPicturesBeside, ServerFindsThemAfterABuildNamedTheOutputDirectory) {
+    PreviewServer server;
+    ASSERT_TRUE(server.start(0));
+    // As `lom serve` does: the site directory until the first build, then its output.
+    server.set_dirs({dirs_.site, {}});
+    server.set_dirs({dirs_.primary, {}});
+    httplib::Client client("127.0.0.1", server.port());
+    auto res = client.Get("/images/home.gif");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "image/gif");
+    EXPECT_EQ(res->body, "GIF89a home.gif");
+    // A page written by the next build links another picture.
+    put(dir_ / "site/www/index.htm", "<img src=\"../images/unlinked.gif\">");
+    EXPECT_EQ(client.Get("/images/unlinked.gif")->status, 404);
+    server.notify_build();
+    EXPECT_EQ(client.Get("/images/unlinked.gif")->status, 200);
+    server.stop();
+}
+
 TEST(InjectReload, GoesBeforeTheLastBodyEnd) {
     const std::pair<std::string, std::string> cases[] = {
         {"<body>a</body></html>", "<body>a" + kScript + "</body></html>"},
