@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,10 @@ const FixedClock kClock({2004, 3, 5, 13, 7, 9});
 
 void put(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+fs::file_time_type an_hour_ago() {
+    return fs::file_time_type::clock::now() - std::chrono::hours(1);
 }
 
 /// The page the fixture's template makes around an include file's text.
@@ -53,7 +58,7 @@ class WatchSite : public ::testing::Test {
         put(dir_ / "inc.htm", "first");
         // Files saved long before the watch began, as a site's files are.
         for (const char* f : {"_template.txt", "_html.txt", "inc.htm"}) {
-            fs::last_write_time(dir_ / f, fs::file_time_type::clock::now() - std::chrono::hours(1));
+            fs::last_write_time(dir_ / f, an_hour_ago());
         }
         ASSERT_TRUE(rfs_.change_dir(dir_.string()));
         SessionConfig config;
@@ -195,6 +200,7 @@ TEST_F(WatchSite, DeletedTemplateIsReportedOnceAndItsReturnRebuilds) {
         EXPECT_EQ(slurp(dir_ / "index.htm"), page("new top", "first"));
         reset();
         put(dir_ / "_template.txt", "top\r\n<!--BODY HERE-->\r\nbottom\r\n");
+        fs::last_write_time(dir_ / "_template.txt", an_hour_ago());
     }
 }
 
@@ -275,11 +281,13 @@ TEST_F(WatchSite, EveryWayOfSavingGivesOneBuild) {
     for (const bool polling : {false, true}) {
         for (const Save& save : kSaves) {
             SCOPED_TRACE(std::string(save.how) + (polling ? ", polling" : ", notification"));
-            if (polling) {
-                start_polling(milliseconds(10));
-            } else {
-                start(milliseconds(10));
-            }
+            // Stamped before the first build, so that a save right after it is seen by its
+            // own event (or look), not as a file new to the watch with a fresh time.
+            WatchOptions options;
+            options.always.push_back((dir_ / "inc.htm").string());
+            options.poll = polling;
+            if (polling) options.interval = milliseconds(10);
+            start(milliseconds(10), {}, std::move(options));
             ASSERT_TRUE(wait_builds(1));
             save.save(dir_ / "inc.htm");
             ASSERT_TRUE(wait_builds(2));
@@ -290,9 +298,25 @@ TEST_F(WatchSite, EveryWayOfSavingGivesOneBuild) {
             EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", save.text));
             EXPECT_EQ(problems(), std::vector<std::string>{});
             reset();
+            // Saved long ago, as in the set-up: a fresh time would bring a build of its own
+            // and hide a save that no event told of.
             put(dir_ / "inc.htm", "first");
+            fs::last_write_time(dir_ / "inc.htm", an_hour_ago());
         }
     }
+}
+
+TEST_F(WatchSite, FileStillMissingAtTheNextBuildIsReportedOnce) {
+    start(milliseconds(10));
+    ASSERT_TRUE(wait_builds(1));
+    fs::remove(dir_ / "_template.txt");
+    ASSERT_TRUE(wait_builds(2));
+    put(dir_ / "_html.txt", "@FILE = index\r\n@TITLE = Home again\r\n!++inc.htm\r\n");
+    ASSERT_TRUE(wait_builds(3));
+    stop();
+    EXPECT_EQ(problems(), (std::vector<std::string>{"_template.txt has disappeared",
+                                                    "OOPS! Missing _html.txt, _template.txt",
+                                                    "OOPS! Missing _html.txt, _template.txt"}));
 }
 
 TEST_F(WatchSite, FileInAFolderMadeLaterIsSeenAtOnce) {
