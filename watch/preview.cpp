@@ -8,11 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -119,11 +122,32 @@ class HttpServer : public httplib::Server {
 /// A connection's socket as the library reads and writes it, each wait bounded.
 class SocketStream : public httplib::Stream {
   public:
-    explicit SocketStream(socket_t fd) : fd_(fd) {}
+    /// Takes the request's head, which has come whole, in one read: the library reads a head
+    /// a byte at a time. Nothing past the head is taken, so a request sent right behind it
+    /// waits in the socket for its turn.
+    explicit SocketStream(socket_t fd) : fd_(fd) {
+        head_.resize(16 * 1024);
+        const ssize_t seen = ::recv(fd_, head_.data(), head_.size(), MSG_PEEK | MSG_DONTWAIT);
+        const std::size_t end =
+            seen > 0
+                ? std::string_view(head_.data(), static_cast<std::size_t>(seen)).find("\r\n\r\n")
+                : std::string_view::npos;
+        head_.clear();
+        if (end == std::string_view::npos) return;
+        head_.resize(end + 4);
+        const ssize_t got = ::recv(fd_, head_.data(), head_.size(), MSG_DONTWAIT);
+        head_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
 
-    bool is_readable() const override { return wait(POLLIN, kReadTimeoutMs); }
+    bool is_readable() const override { return at_ < head_.size() || wait(POLLIN, kReadTimeoutMs); }
     bool is_writable() const override { return wait(POLLOUT, kWriteTimeoutMs); }
     ssize_t read(char* ptr, std::size_t size) override {
+        if (at_ < head_.size()) {
+            const std::size_t n = std::min(size, head_.size() - at_);
+            std::memcpy(ptr, head_.data() + at_, n);
+            at_ += n;
+            return static_cast<ssize_t>(n);
+        }
         if (!is_readable()) return -1;
         ssize_t n;
         do {
@@ -169,6 +193,8 @@ class SocketStream : public httplib::Stream {
     }
 
     socket_t fd_;
+    std::string head_;
+    std::size_t at_ = 0;
 };
 
 /// The connection the calling worker answers on; -1 outside a worker.

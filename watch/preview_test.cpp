@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <thread>
 #include <vector>
+
+#include "watch/previewconnections.h"
 
 namespace lom {
 namespace {
@@ -478,6 +481,109 @@ TEST_F(PreviewSite, StreamThatEndedFreesItsPlace) {
     }
     EXPECT_TRUE(accepted);
     server.stop();
+}
+
+/// The client's end of a connection that PreviewConnections holds the other end of.
+class Peer {
+  public:
+    Peer() { ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_); }
+    ~Peer() {
+        ::close(fds_[0]);
+        if (!given_) ::close(fds_[1]);
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    /// The server's end, which its new owner closes.
+    int give() {
+        given_ = true;
+        return fds_[1];
+    }
+    void send(const std::string& text) {
+        (void)!::send(fds_[0], text.data(), text.size(), MSG_NOSIGNAL);
+    }
+    /// True once the server's end is closed or shut down; false after a few seconds.
+    bool ended() {
+        pollfd p{fds_[0], POLLIN, 0};
+        char c;
+        if (::poll(&p, 1, 5000) <= 0) return false;
+        // A peer that closed with bytes unread resets the connection.
+        const ssize_t n = ::recv(fds_[0], &c, 1, MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN);
+    }
+    void close_end() { ::shutdown(fds_[0], SHUT_RDWR); }
+
+  private:
+    int fds_[2] = {-1, -1};
+    bool given_ = false;
+};
+
+/// Connections whose heads have come, in order, with the requests each had before.
+struct ReadyLog {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<int, int>> seen;
+
+    bool wait_for(std::size_t n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return seen.size() >= n; });
+    }
+};
+
+TEST(PreviewConnections, HandOverWholeHeadsOnlyAndCutSlowOnesOff) {
+    ReadyLog log;
+    PreviewConnections::Limits limits;
+    limits.head = std::chrono::milliseconds(100);
+    PreviewConnections connections(limits, [&](int fd, int served) {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        log.seen.emplace_back(fd, served);
+        log.changed.notify_all();
+    });
+    ASSERT_TRUE(connections.start());
+
+    // A head in two parts is handed over once it is whole.
+    Peer whole;
+    const int whole_fd = whole.give();
+    connections.add(whole_fd, 3);
+    whole.send("GET / HTTP/1.1\r\nHost: x\r\n");
+    whole.send("\r\n");
+    ASSERT_TRUE(log.wait_for(1));
+    EXPECT_EQ(log.seen[0], std::make_pair(whole_fd, 3));
+
+    // A head sent a byte at a time gets no more time than one sent at once.
+    Peer slow;
+    connections.add(slow.give(), 0);
+    const std::string head = "GET /index.htm HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::size_t sent = 0;
+    for (; sent < head.size(); ++sent) {
+        slow.send(head.substr(sent, 1));
+        pollfd p{-1, 0, 0};
+        ::poll(&p, 0, 20);
+        std::lock_guard<std::mutex> lock(log.mutex);
+        if (log.seen.size() > 1) break;
+    }
+    EXPECT_TRUE(slow.ended());
+    EXPECT_EQ(log.seen.size(), 1u);
+
+    // The end of a connection a worker holds is told at once.
+    std::promise<void> ended;
+    connections.watch_end(whole_fd, [&] { ended.set_value(); });
+    whole.close_end();
+    EXPECT_EQ(ended.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    connections.release(whole_fd);
+    ::close(whole_fd);
+
+    // Stop closes what waits and breaks off what a worker holds.
+    Peer idle, held;
+    connections.add(idle.give(), 0);
+    const int held_fd = held.give();
+    connections.add(held_fd, 0);
+    held.send("GET / HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(log.wait_for(2));
+    connections.stop();
+    EXPECT_TRUE(idle.ended());
+    EXPECT_TRUE(held.ended());
+    ::close(held_fd);
 }
 
 TEST_F(PreviewSite, WorkerStreamTellsEveryBuildAndStaysOpen) {
