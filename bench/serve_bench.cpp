@@ -155,14 +155,14 @@ void print(const char* what, Figures f) {
 }
 
 /// One page at a time; a new connection each (`kept` false) or one kept-alive connection.
-Figures pages_one_by_one(int port, bool kept, int count) {
+Figures pages_one_by_one(int port, bool kept, int count, int timeout_s = 2) {
     Figures f;
     auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
     for (int i = 0; i < count && f.failed < 3; ++i) {
         if (!kept) client = std::make_unique<httplib::Client>("127.0.0.1", port);
         client->set_keep_alive(kept);
-        client->set_read_timeout(2, 0);
-        client->set_connection_timeout(2, 0);
+        client->set_read_timeout(timeout_s, 0);
+        client->set_connection_timeout(timeout_s, 0);
         const auto t0 = Steady::now();
         auto res = client->Get("/page2.htm");
         if (res && res->status == 200) {
@@ -235,7 +235,10 @@ void bench(const std::string& lom, const fs::path& dir) {
     for (int i = 0; i < 100; ++i) halves.push_back(std::make_unique<HalfRequest>(server.port));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::printf("  reload streams open: %d of 256, 100 half requests\n", open);
-    print("a page, new connection, slow clients", pages_one_by_one(server.port, false, 20));
+    const Figures slow = pages_one_by_one(server.port, false, 10, 30);
+    if (!slow.ms.empty())
+        std::printf("  %-44s %.2f ms\n", "the first page, slow clients", slow.ms[0]);
+    print("a page, new connection, slow clients", slow);
     // A closed tab's stream frees its place for the next.
     streams.pop_back();
     const auto closed = Steady::now();

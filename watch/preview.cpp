@@ -37,6 +37,8 @@ constexpr int kReadTimeoutMs = 2000;
 constexpr int kWriteTimeoutMs = 5000;
 // Requests on one kept-alive connection.
 constexpr int kMaxRequests = 100;
+// How long a worker waits for the next request on its connection before handing it back.
+constexpr int kLingerMs = 2;
 // What a stream past the bound is told: come back later, when a tab may have closed.
 constexpr const char* kRetryLater = "retry: 5000\n\n";
 
@@ -241,27 +243,45 @@ struct PreviewServer::Impl {
     /// Answers the request whose head has come on `fd`, then hands the connection back or
     /// closes it.
     void answer(int fd, int served) {
-        SocketStream stream(fd);
-        bool last = served + 1 >= kMaxRequests;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            last = last || stopping;
+        for (;;) {
+            SocketStream stream(fd);
+            bool last = served + 1 >= kMaxRequests;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                last = last || stopping;
+            }
+            bool closed = false;
+            t_connection = fd;
+            const bool ok = server.answer(stream, last, closed);
+            t_connection = -1;
+            bool keep = ok && !closed && !last;
+            if (keep) {
+                std::lock_guard<std::mutex> lock(mutex);
+                keep = !stopping;
+            }
+            if (!keep) {
+                connections.release(fd);
+                ::close(fd);
+                return;
+            }
+            ++served;
+            if (!head_comes(fd)) {
+                connections.add(fd, served);
+                return;
+            }
         }
-        bool closed = false;
-        t_connection = fd;
-        const bool ok = server.answer(stream, last, closed);
-        t_connection = -1;
-        bool keep = ok && !closed && !last;
-        if (keep) {
-            std::lock_guard<std::mutex> lock(mutex);
-            keep = !stopping;
-        }
-        if (keep) {
-            connections.add(fd, served + 1);
-        } else {
-            connections.release(fd);
-            ::close(fd);
-        }
+    }
+
+    /// True when a whole request head comes on `fd` within a moment: a browser asks for the
+    /// next file on its kept-alive connection at once, and answering it here spares the
+    /// hand-over to the waiting thread and back.
+    static bool head_comes(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, kLingerMs) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_PEEK | MSG_DONTWAIT);
+        return n > 0 && std::string_view(buf, static_cast<std::size_t>(n)).find("\r\n\r\n") !=
+                            std::string_view::npos;
     }
 
     /// Gives a stream's place back; with `mutex` held.
