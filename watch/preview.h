@@ -1,5 +1,7 @@
 // `lom serve`: the local preview of the written site, on 127.0.0.1 only, whose open pages
-// reload themselves after each build.
+// reload themselves after each build. A connection holds a worker only while its request is
+// answered (or its reload stream is open): one thread waits for the heads of requests and on
+// idle connections, so clients that are slow or say nothing cost no worker.
 #pragma once
 
 #include <cstddef>
