@@ -381,7 +381,7 @@ struct PreviewServer::Impl {
             g = generation;
         }
         PreviewReply r = preview_answer(d, req.target, g);
-        if (r.status == 404 && !d.site.empty()) {
+        if (r.status == 404 && may_be_linked(d, req.target)) {
             std::lock_guard<std::mutex> lock(linked_mutex);
             bool stale = false;
             {

@@ -177,6 +177,14 @@ TEST_F(SiteWithPicturesBeside, ServesWhatThePagesLinksReachInsideTheSiteOnly) {
         EXPECT_EQ(r.status, c.status) << c.target;
         EXPECT_EQ(r.body, c.body) << c.target;
     }
+    // The pages are read only for a path that a file above the output directory has.
+    for (const auto& [target, may] : {std::pair{"/images/home.gif", true},
+                                      {"/images/unlinked.gif", true},
+                                      {"/favicon.ico", false},
+                                      {"/site/images/home.gif", false},
+                                      {"/../images/home.gif", false}}) {
+        EXPECT_EQ(may_be_linked(dirs_, target), may) << target;
+    }
     // A file swapped for a link out after the pages were read is not followed.
     fs::remove(dir_ / "site/images/home.gif");
     fs::create_symlink(dir_ / "outside.gif", dir_ / "site/images/home.gif");

@@ -174,6 +174,23 @@ std::vector<std::string> browser_segments(std::string_view path) {
     return out;
 }
 
+/// True when a relative path climbs above where it starts with its ".." segments.
+bool leads_up_out(std::string_view path) {
+    int depth = 0;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const std::size_t cut = std::min(path.find('/', at), path.size());
+        const std::string_view seg = path.substr(at, cut - at);
+        if (seg == "..") {
+            if (--depth < 0) return true;
+        } else if (!seg.empty() && seg != ".") {
+            ++depth;
+        }
+        at = cut + 1;
+    }
+    return false;
+}
+
 std::string joined(const std::vector<std::string>& segs) {
     std::string out;
     for (const std::string& s : segs) out += (out.empty() ? "" : "/") + s;
@@ -264,7 +281,9 @@ LinkedFiles linked_files(const PreviewDirs& dirs) {
             if (!is_internal(target)) continue;
             // The target as the check decodes it; one from the top lies in `primary`.
             const std::string decoded = target_file(target, "", "/");
-            if (decoded.empty() || decoded[0] == '/') continue;
+            if (decoded.empty() || decoded[0] == '/' || !leads_up_out(rel_dir + decoded)) {
+                continue;
+            }
             const std::string file = real_path(target_file(target, dirs.primary + rel_dir, ""));
             if (file.empty() || below(file, primary) || !below(file, site)) continue;
             struct stat st {};
@@ -273,6 +292,26 @@ LinkedFiles linked_files(const PreviewDirs& dirs) {
         }
     }
     return out;
+}
+
+bool may_be_linked(const PreviewDirs& dirs, std::string_view target) {
+    if (dirs.site.empty()) return false;
+    std::vector<std::string> segs;
+    if (!split_path(target.substr(0, target.find_first_of("?#")), segs) || segs.empty()) {
+        return false;
+    }
+    // Where ".." leads is the system's business: the real directories count.
+    const std::string primary = real_path(dirs.primary), site = real_path(dirs.site);
+    if (primary.empty() || site.empty() || primary == site) return false;
+    // An output directory elsewhere has no directories above it in the site: look at all.
+    if (!below(primary, site)) return true;
+    const std::string path = "/" + joined(segs);
+    for (std::string dir = primary; dir.size() > site.size();) {
+        dir.erase(dir.rfind('/'));
+        struct stat st {};
+        if (::stat((dir + path).c_str(), &st) == 0) return true;
+    }
+    return false;
 }
 
 PreviewReply preview_answer(const PreviewDirs& dirs, std::string_view target,

@@ -46,6 +46,10 @@ struct PreviewReply {
 /// below `dirs.primary`.
 using LinkedFiles = std::map<std::string, std::string>;
 LinkedFiles linked_files(const PreviewDirs& dirs);
+/// False when no file that linked_files() could name for `target` is there: none below a
+/// directory above `dirs.primary` up to `dirs.site` has its path. Spares the reading of every
+/// page for a miss such as "/favicon.ico".
+bool may_be_linked(const PreviewDirs& dirs, std::string_view target);
 
 /// The answer to a GET of `target`, the request target as the client sent it (path, then
 /// "?query" perhaps). Anything that would leave its directory ("..", an encoded slash or
