@@ -335,6 +335,14 @@ class Stream {
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
+    /// Asks for another stream on the same connection; what came before is forgotten.
+    void ask(const std::string& query) {
+        got_.clear();
+        const std::string req = "GET /_lom/events?" + query +
+                                " HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n";
+        (void)!::write(fd_, req.data(), req.size());
+    }
+
     /// True once `text` has come; false when it does not come within a few seconds.
     bool wait_for(const std::string& text) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -476,18 +484,29 @@ TEST_F(PreviewSite, StreamThatEndedFreesItsPlace) {
         EXPECT_TRUE(next.wait_for("retry: 1000\n\n"));
     }
     // A closed tab's place is free long before its stream's next comment.
+    const auto place_frees = [&server](const std::string& query) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+            Stream next(server.port(), query);
+            // Either answer ends in "0\n\n".
+            if (!next.wait_for("0\n\n")) return false;
+            if (next.has("retry: 1000\n\n")) return true;
+        }
+        return false;
+    };
     Stream open(server.port(), "since=1");
     ASSERT_TRUE(open.wait_for("retry: 1000\n\n"));
     open.close();
-    bool accepted = false;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!accepted && std::chrono::steady_clock::now() < until) {
-        Stream next(server.port(), "since=1");
-        // Either answer ends in "0\n\n".
-        ASSERT_TRUE(next.wait_for("0\n\n"));
-        accepted = next.has("retry: 1000\n\n");
-    }
-    EXPECT_TRUE(accepted);
+    EXPECT_TRUE(place_frees("since=1"));
+    // So is that of a page's next stream on the kept-alive connection of its last.
+    Stream kept(server.port(), "since=1");
+    ASSERT_TRUE(kept.wait_for("retry: 1000\n\n"));
+    server.notify_build();
+    ASSERT_TRUE(kept.wait_for("event: reload\ndata: 2\n\n"));
+    kept.ask("since=2");
+    ASSERT_TRUE(kept.wait_for("retry: 1000\n\n"));
+    kept.close();
+    EXPECT_TRUE(place_frees("since=2"));
     server.stop();
 }
 

@@ -81,6 +81,11 @@ void PreviewConnections::watch_end(int fd, std::function<void()> on_end) {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = entries_.find(fd);
     if (it == entries_.end() || !it->second.busy || stopping_) return;
+    // A second stream on a kept-alive connection takes the watch over.
+    if (it->second.on_end) {
+        it->second.on_end = std::move(on_end);
+        return;
+    }
     epoll_event ev{};
     ev.events = EPOLLRDHUP;
     ev.data.fd = fd;
