@@ -232,7 +232,7 @@ struct PreviewServer::Impl {
     std::size_t streams = 0;
     socket_t listen_socket = INVALID_SOCKET;
 
-    Impl(std::size_t max)
+    explicit Impl(std::size_t max)
         : workers(max + kPageWorkers),
           connections({},
                       [this](int fd, int served) {
