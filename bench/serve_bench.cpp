@@ -1,6 +1,8 @@
 // `lom serve` under load: a page's time while 100 open pages hold their reload streams, and
 // 2000 page requests from 50 clients at once (each over its kept-alive connection, as a
-// browser's). Then wrk's own figures, when wrk is installed.
+// browser's). Then wrk's own figures, when wrk is installed. Last, slow clients: a page's
+// time with 256 streams and 100 connections that sent half a request, a new stream's after
+// one was closed, and how long Ctrl-C takes in that state.
 //
 //   serve_bench LOM...   every LOM program given (a build of another version too)
 #include <arpa/inet.h>
@@ -85,12 +87,32 @@ struct Server {
         const std::size_t at = out.find(prefix);
         if (at != std::string::npos) port = std::atoi(out.c_str() + at + prefix.size());
     }
-    ~Server() {
-        if (pid > 0) {
-            ::kill(pid, SIGINT);
-            ::waitpid(pid, nullptr, 0);
-        }
+    ~Server() { interrupt(); }
+    /// Sends Ctrl-C and waits for the end; the milliseconds that took.
+    double interrupt() {
+        if (pid <= 0) return 0;
+        const auto t0 = Steady::now();
+        ::kill(pid, SIGINT);
+        ::waitpid(pid, nullptr, 0);
+        pid = -1;
+        return ms_since(t0);
     }
+};
+
+/// A client that sent half a request and then says nothing.
+struct HalfRequest {
+    int fd = -1;
+    explicit HalfRequest(int port) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
+        const std::string req = "GET /page2.htm HTTP/1.1\r\nHost: x\r\n";
+        (void)!::write(fd, req.data(), req.size());
+    }
+    ~HalfRequest() { ::close(fd); }
 };
 
 /// A reload stream as an open page holds it.
@@ -133,14 +155,14 @@ void print(const char* what, Figures f) {
 }
 
 /// One page at a time; a new connection each (`kept` false) or one kept-alive connection.
-Figures pages_one_by_one(int port, bool kept, int count) {
+Figures pages_one_by_one(int port, bool kept, int count, int timeout_s = 2) {
     Figures f;
     auto client = std::make_unique<httplib::Client>("127.0.0.1", port);
     for (int i = 0; i < count && f.failed < 3; ++i) {
         if (!kept) client = std::make_unique<httplib::Client>("127.0.0.1", port);
         client->set_keep_alive(kept);
-        client->set_read_timeout(2, 0);
-        client->set_connection_timeout(2, 0);
+        client->set_read_timeout(timeout_s, 0);
+        client->set_connection_timeout(timeout_s, 0);
         const auto t0 = Steady::now();
         auto res = client->Get("/page2.htm");
         if (res && res->status == 200) {
@@ -205,6 +227,44 @@ void bench(const std::string& lom, const fs::path& dir) {
         std::fflush(stdout);
         (void)!::system(cmd.c_str());
     }
+
+    // Slow clients: the bound's 256 streams, and 100 connections with half a request each.
+    while (streams.size() < 256) streams.push_back(std::make_unique<Stream>(server.port));
+    for (std::size_t i = kStreams; i < streams.size(); ++i) open += streams[i]->opened(200);
+    std::vector<std::unique_ptr<HalfRequest>> halves;
+    for (int i = 0; i < 100; ++i) halves.push_back(std::make_unique<HalfRequest>(server.port));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::printf("  reload streams open: %d of 256, 100 half requests\n", open);
+    const Figures slow = pages_one_by_one(server.port, false, 10, 30);
+    if (!slow.ms.empty())
+        std::printf("  %-44s %.2f ms\n", "the first page, slow clients", slow.ms[0]);
+    print("a page, new connection, slow clients", slow);
+    // A closed tab's stream frees its place for the next.
+    streams.pop_back();
+    const auto closed = Steady::now();
+    double took = -1;
+    while (ms_since(closed) < 20000) {
+        Stream next(server.port);
+        std::string got;
+        char buf[512];
+        pollfd p{next.fd, POLLIN, 0};
+        while (got.find("retry: ") == std::string::npos && ::poll(&p, 1, 2000) > 0) {
+            const ssize_t n = ::recv(next.fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        if (got.find("retry: 1000") != std::string::npos) {
+            took = ms_since(closed);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (took < 0) {
+        std::printf("  %-44s not within 20 s\n", "a new stream after one closed");
+    } else {
+        std::printf("  %-44s %.1f ms\n", "a new stream after one closed", took);
+    }
+    std::printf("  %-44s %.1f ms\n", "Ctrl-C to the end, slow clients open", server.interrupt());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -124,19 +125,34 @@ class Commands : public ::testing::Test {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    /// What `lom watch` says first: how it learns of changes in each folder.
+    std::string watching() const {
+        return "Watching " + (dir_ / "config").string() +
+               "/: the system tells of its changes\nWatching the site directory: the system "
+               "tells of its changes\n";
+    }
+
     fs::path dir_;
 };
+
+/// A status line without the time of day it starts with; "no time: LINE" without one.
+std::string untimed(const std::string& line) {
+    const bool timed = line.size() > 9 && line[2] == ':' && line[5] == ':' && line[8] == ' ' &&
+                       std::isdigit(static_cast<unsigned char>(line[0])) &&
+                       std::isdigit(static_cast<unsigned char>(line[7]));
+    return timed ? line.substr(9) : "no time: " + line;
+}
 
 TEST_F(Commands, WatchRebuildsOnAChangeAndEndsOnCtrlC) {
     Lom lom({"watch", "--interval", "20", (dir_ / "site").string()}, dir_ / "config",
             dir_ / "stderr");
-    EXPECT_EQ(lom.line(), "13:00:00 1 files written");
+    EXPECT_EQ(untimed(lom.line()), "1 files written");
     put(dir_ / "site/inc.htm", "second");
-    EXPECT_EQ(lom.line(), "13:00:00 changed: inc.htm");
-    EXPECT_EQ(lom.line(), "13:00:00 1 files written");
+    EXPECT_EQ(untimed(lom.line()), "changed: inc.htm");
+    EXPECT_EQ(untimed(lom.line()), "1 files written");
     EXPECT_EQ(lom.interrupt(), 0);
-    EXPECT_EQ(lom.line(), "13:00:00 watch ended");
-    EXPECT_EQ(err(), "");
+    EXPECT_EQ(untimed(lom.line()), "watch ended");
+    EXPECT_EQ(err(), watching());
     std::ifstream page(dir_ / "site/index.htm", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(page), {}),
               "<html><body>\r\n<!--BODY HERE-->\r\nsecond\r\n</body></html>\r\n");
@@ -149,7 +165,7 @@ TEST_F(Commands, ServeShowsPagesRefusesWhatLiesOutsideAndReloadsAfterABuild) {
     const std::string prefix = "Serving http://127.0.0.1:";
     ASSERT_EQ(serving.compare(0, prefix.size(), prefix), 0) << serving;
     const int port = std::stoi(serving.substr(prefix.size()));
-    EXPECT_EQ(lom.line(), "13:00:00 1 files written");
+    EXPECT_EQ(untimed(lom.line()), "1 files written");
 
     httplib::Client client("127.0.0.1", port);
     auto page = client.Get("/index.htm");
@@ -181,8 +197,8 @@ TEST_F(Commands, ServeShowsPagesRefusesWhatLiesOutsideAndReloadsAfterABuild) {
     });
     connected.get_future().wait();
     put(dir_ / "site/inc.htm", "second");
-    EXPECT_EQ(lom.line(), "13:00:00 changed: inc.htm");
-    EXPECT_EQ(lom.line(), "13:00:00 1 files written");
+    EXPECT_EQ(untimed(lom.line()), "changed: inc.htm");
+    EXPECT_EQ(untimed(lom.line()), "1 files written");
     auto got = event.get_future();
     ASSERT_EQ(got.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_EQ(got.get(), "retry: 1000\n\nevent: reload\ndata: 2\n\n");
@@ -192,8 +208,8 @@ TEST_F(Commands, ServeShowsPagesRefusesWhatLiesOutsideAndReloadsAfterABuild) {
     EXPECT_NE(again->body.find("second"), std::string::npos) << again->body;
 
     EXPECT_EQ(lom.interrupt(), 0);
-    EXPECT_EQ(lom.line(), "13:00:00 watch ended");
-    EXPECT_EQ(err(), "");
+    EXPECT_EQ(untimed(lom.line()), "watch ended");
+    EXPECT_EQ(err(), watching());
 }
 
 }  // namespace

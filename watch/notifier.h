@@ -27,8 +27,9 @@ class Notifier {
 
     virtual ~Notifier() = default;
     /// False for a directory on a file system whose changes notification does not see
-    /// (network and virtual-machine shares, FUSE), which is to be polled.
-    virtual bool sees_changes(const std::string& dir) const = 0;
+    /// (network and virtual-machine shares, FUSE), which is to be polled; `*why` then names
+    /// the file system's kind ("a FUSE file system").
+    virtual bool sees_changes(const std::string& dir, std::string* why) const = 0;
     /// Starts watching the entries of `dir` (a full path ending with the separator); on
     /// kFailed `*error` says why.
     virtual Added add(const std::string& dir, std::string* error) = 0;

@@ -29,16 +29,16 @@ constexpr std::uint32_t kMask = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_MOVE
 
 // File systems whose changes made elsewhere (another machine, the host of a virtual machine,
 // a user-space daemon) never reach this kernel's notification.
-constexpr unsigned long kUnseen[] = {
-    0x6969,      // NFS
-    0x517B,      // SMB
-    0xFF534D42,  // CIFS
-    0xFE534D42,  // SMB2
-    0x01021997,  // 9p
-    0x786F4256,  // vboxsf
-    0x65735546,  // FUSE
-    0x5346414F,  // AFS
-    0x00C36400,  // Ceph
+struct Unseen {
+    unsigned long type;
+    const char* kind;
+};
+constexpr Unseen kUnseen[] = {
+    {0x6969, "an NFS share"},           {0x517B, "an SMB share"},
+    {0xFF534D42, "a CIFS share"},       {0xFE534D42, "an SMB share"},
+    {0x01021997, "a 9p share"},         {0x786F4256, "a VirtualBox shared folder"},
+    {0x65735546, "a FUSE file system"}, {0x5346414F, "an AFS share"},
+    {0x00C36400, "a Ceph file system"},
 };
 
 class InotifyNotifier : public Notifier {
@@ -49,11 +49,16 @@ class InotifyNotifier : public Notifier {
         ::close(wake_fd_);
     }
 
-    bool sees_changes(const std::string& dir) const override {
+    bool sees_changes(const std::string& dir, std::string* why) const override {
         struct statfs st {};
         if (::statfs(dir.c_str(), &st) != 0) return true;
         const auto type = static_cast<unsigned long>(st.f_type);
-        return std::find(std::begin(kUnseen), std::end(kUnseen), type) == std::end(kUnseen);
+        for (const Unseen& u : kUnseen) {
+            if (u.type != type) continue;
+            if (why != nullptr) *why = u.kind;
+            return false;
+        }
+        return true;
     }
 
     Added add(const std::string& dir, std::string* error) override {

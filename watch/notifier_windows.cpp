@@ -43,11 +43,13 @@ class DirectoryNotifier : public Notifier {
         ::CloseHandle(port_);
     }
 
-    bool sees_changes(const std::string& dir) const override {
+    bool sees_changes(const std::string& dir, std::string* why) const override {
         // A share's server tells of the changes its own clients make, if it tells at all.
         wchar_t root[MAX_PATH + 1];
         if (!::GetVolumePathNameW(wide_from_bytes(dir).c_str(), root, MAX_PATH)) return true;
-        return ::GetDriveTypeW(root) != DRIVE_REMOTE;
+        if (::GetDriveTypeW(root) != DRIVE_REMOTE) return true;
+        if (why != nullptr) *why = "a network share";
+        return false;
     }
 
     Added add(const std::string& dir, std::string* error) override {

@@ -1,5 +1,7 @@
 // `lom serve`: the local preview of the written site, on 127.0.0.1 only, whose open pages
-// reload themselves after each build.
+// reload themselves after each build. A connection holds a worker only while its request is
+// answered (or its reload stream is open): one thread waits for the heads of requests and on
+// idle connections, so clients that are slow or say nothing cost no worker.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +29,9 @@ class PreviewServer {
     bool start(int port);
     /// The port listened on; 0 before start().
     int port() const;
-    /// Serves these directories from now on.
+    /// Serves these directories from now on. An empty `site` keeps the site directory named
+    /// before; the first call names it with its primary directory if not otherwise (the
+    /// site directory is served until its first build).
     void set_dirs(PreviewDirs dirs);
     /// Counts a build and tells every open page to reload.
     void notify_build();

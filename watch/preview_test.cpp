@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <thread>
 #include <vector>
+
+#include "watch/previewconnections.h"
 
 namespace lom {
 namespace {
@@ -109,6 +112,103 @@ TEST_F(PreviewSite, DirectoryWithoutItsSlashIsRedirected) {
     EXPECT_EQ(preview_answer(dirs_, "/sub", 0).status, 301);
     // A leading "//" would make the address another host's.
     EXPECT_EQ(preview_answer(dirs_, "//sub", 0).location, "/sub/");
+}
+
+/// A site whose pages reach pictures beside their output directory with "../", as the
+/// example's do, and a picture outside the site that a link reaches as well.
+class SiteWithPicturesBeside : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("lom-preview-beside-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        const fs::path site = dir_ / "site";
+        put(site / "www/media.htm",
+            "<a href=\"index.htm\" onMouseOver=\"document.home.src='../images/home-on.gif'\">"
+            "<img name=\"home\" src=\"../images/home.gif\"></a><a href=\"../_html.txt\">"
+            "list</a><img src=\"../images/link.gif\"><img src=\"../images/my%20pic.gif\">"
+            "<img src=\"../images/gone.gif\">");
+        put(site / "www/garden/plants.htm",
+            "<img src=\"../../images/zbar.gif\"><img src=\"../../../outside.gif\">"
+            "<img src=\"..\\..\\images\\back.gif\">");
+        put(site / "www/index.htm", "home");
+        for (const char* f :
+             {"home.gif", "home-on.gif", "zbar.gif", "back.gif", "my pic.gif", "unlinked.gif"}) {
+            put(site / "images" / f, std::string("GIF89a ") + f);
+        }
+        put(site / "_html.txt", "@FILE = media\r\n");
+        put(site / "_template.txt", "<!--BODY HERE-->\r\n");
+        put(dir_ / "outside.gif", "GIF89a outside");
+        fs::create_symlink(dir_ / "outside.gif", site / "images/link.gif");
+        dirs_ = PreviewDirs((site / "www").string() + "/", "", site.string() + "/");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+    PreviewDirs dirs_;
+};
+
+TEST_F(SiteWithPicturesBeside, ServesWhatThePagesLinksReachInsideTheSiteOnly) {
+    const LinkedFiles linked = linked_files(dirs_);
+    struct Case {
+        const char* target;
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"/images/home.gif", 200, "GIF89a home.gif"},
+        {"/images/home-on.gif", 200, "GIF89a home-on.gif"},
+        {"/images/zbar.gif", 200, "GIF89a zbar.gif"},
+        {"/images/back.gif", 200, "GIF89a back.gif"},
+        {"/images/my%20pic.gif", 200, "GIF89a my pic.gif"},
+        {"/_html.txt", 200, "@FILE = media\r\n"},
+        // No page links these.
+        {"/images/unlinked.gif", 404, "Not found\n"},
+        {"/_template.txt", 404, "Not found\n"},
+        {"/images/gone.gif", 404, "Not found\n"},
+        // The check finds these, but they lie outside the site.
+        {"/outside.gif", 404, "Not found\n"},
+        {"/images/link.gif", 404, "Not found\n"},
+        {"/../images/home.gif", 404, "Not found\n"},
+        {"/%2e%2e/images/home.gif", 404, "Not found\n"},
+        {"/_lom/asp/../images/home.gif", 404, "Not found\n"},
+    };
+    for (const Case& c : cases) {
+        const PreviewReply r = preview_answer(dirs_, c.target, 0, &linked);
+        EXPECT_EQ(r.status, c.status) << c.target;
+        EXPECT_EQ(r.body, c.body) << c.target;
+    }
+    // The pages are read only for a path that a file above the output directory has.
+    for (const auto& [target, may] : {std::pair{"/images/home.gif", true},
+                                      {"/images/unlinked.gif", true},
+                                      {"/favicon.ico", false},
+                                      {"/site/images/home.gif", false},
+                                      {"/../images/home.gif", false}}) {
+        EXPECT_EQ(may_be_linked(dirs_, target), may) << target;
+    }
+    // A file swapped for a link out after the pages were read is not followed.
+    fs::remove(dir_ / "site/images/home.gif");
+    fs::create_symlink(dir_ / "outside.gif", dir_ / "site/images/home.gif");
+    EXPECT_EQ(preview_answer(dirs_, "/images/home.gif", 0, &linked).status, 404);
+}
+
+TEST_F(SiteWithPicturesBeside, ServerFindsThemAfterABuildNamedTheOutputDirectory) {
+    PreviewServer server;
+    ASSERT_TRUE(server.start(0));
+    // As `lom serve` does: the site directory until the first build, then its output.
+    server.set_dirs({dirs_.site, {}});
+    server.set_dirs({dirs_.primary, {}});
+    httplib::Client client("127.0.0.1", server.port());
+    auto res = client.Get("/images/home.gif");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "image/gif");
+    EXPECT_EQ(res->body, "GIF89a home.gif");
+    // A page written by the next build links another picture.
+    put(dir_ / "site/www/index.htm", "<img src=\"../images/unlinked.gif\">");
+    EXPECT_EQ(client.Get("/images/unlinked.gif")->status, 404);
+    server.notify_build();
+    EXPECT_EQ(client.Get("/images/unlinked.gif")->status, 200);
+    server.stop();
 }
 
 TEST(InjectReload, GoesBeforeTheLastBodyEnd) {
@@ -235,6 +335,14 @@ class Stream {
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
+    /// Asks for another stream on the same connection; what came before is forgotten.
+    void ask(const std::string& query) {
+        got_.clear();
+        const std::string req = "GET /_lom/events?" + query +
+                                " HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n";
+        (void)!::write(fd_, req.data(), req.size());
+    }
+
     /// True once `text` has come; false when it does not come within a few seconds.
     bool wait_for(const std::string& text) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -253,9 +361,43 @@ class Stream {
         return true;
     }
 
+    bool has(const std::string& text) const { return got_.find(text) != std::string::npos; }
+    /// Closes the connection, as a closed tab does.
+    void close() {
+        ::close(fd_);
+        fd_ = -1;
+    }
+
   private:
     int fd_ = -1;
     std::string got_;
+};
+
+/// A client that sent half a request and says nothing more.
+class HalfRequest {
+  public:
+    explicit HalfRequest(int port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
+        const std::string half = "GET /index.htm HTTP/1.1\r\nHost: x\r\n";
+        (void)!::write(fd_, half.data(), half.size());
+    }
+    ~HalfRequest() { ::close(fd_); }
+    HalfRequest(const HalfRequest&) = delete;
+    HalfRequest& operator=(const HalfRequest&) = delete;
+
+    /// False once the server has answered or closed the connection.
+    bool waiting() const {
+        pollfd p{fd_, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 0;
+    }
+
+  private:
+    int fd_ = -1;
 };
 
 TEST_F(PreviewSite, PagesComeWhileAHundredStreamsAreOpen) {
@@ -309,6 +451,166 @@ TEST_F(PreviewSite, StreamPastTheBoundIsToldToComeBackAndPagesStillLoad) {
     EXPECT_TRUE(first.wait_for("event: reload\ndata: 1\n\n"));
     EXPECT_TRUE(second.wait_for("event: reload\ndata: 1\n\n"));
     server.stop();
+}
+
+TEST_F(PreviewSite, HalfRequestsHoldNoWorkerFromThePages) {
+    // More silent clients than there are workers for pages.
+    PreviewServer server(1);
+    ASSERT_TRUE(server.start(0));
+    server.set_dirs(dirs_);
+    std::vector<std::unique_ptr<HalfRequest>> halves;
+    for (int i = 0; i < 100; ++i) halves.push_back(std::make_unique<HalfRequest>(server.port()));
+    Stream stream(server.port(), "since=0");
+    ASSERT_TRUE(stream.wait_for("retry: 1000\n\n"));
+    httplib::Client client("127.0.0.1", server.port());
+    auto res = client.Get("/index.htm");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    // The page did not wait for the half requests to be given up.
+    for (std::size_t i = 0; i < halves.size(); ++i) EXPECT_TRUE(halves[i]->waiting()) << i;
+    server.stop();
+}
+
+TEST_F(PreviewSite, StreamThatEndedFreesItsPlace) {
+    PreviewServer server(1);
+    ASSERT_TRUE(server.start(0));
+    {
+        // A page's stream ends with its reload; the reloaded page's stream takes the place.
+        Stream first(server.port(), "since=0");
+        ASSERT_TRUE(first.wait_for("retry: 1000\n\n"));
+        server.notify_build();
+        ASSERT_TRUE(first.wait_for("event: reload\ndata: 1\n\n"));
+        Stream next(server.port(), "since=1");
+        EXPECT_TRUE(next.wait_for("retry: 1000\n\n"));
+    }
+    // A closed tab's place is free long before its stream's next comment.
+    const auto place_frees = [&server](const std::string& query) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < until) {
+            Stream next(server.port(), query);
+            // Either answer ends in "0\n\n".
+            if (!next.wait_for("0\n\n")) return false;
+            if (next.has("retry: 1000\n\n")) return true;
+        }
+        return false;
+    };
+    Stream open(server.port(), "since=1");
+    ASSERT_TRUE(open.wait_for("retry: 1000\n\n"));
+    open.close();
+    EXPECT_TRUE(place_frees("since=1"));
+    // So is that of a page's next stream on the kept-alive connection of its last.
+    Stream kept(server.port(), "since=1");
+    ASSERT_TRUE(kept.wait_for("retry: 1000\n\n"));
+    server.notify_build();
+    ASSERT_TRUE(kept.wait_for("event: reload\ndata: 2\n\n"));
+    kept.ask("since=2");
+    ASSERT_TRUE(kept.wait_for("retry: 1000\n\n"));
+    kept.close();
+    EXPECT_TRUE(place_frees("since=2"));
+    server.stop();
+}
+
+/// The client's end of a connection that PreviewConnections holds the other end of.
+class Peer {
+  public:
+    Peer() { ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_); }
+    ~Peer() {
+        ::close(fds_[0]);
+        if (!given_) ::close(fds_[1]);
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    /// The server's end, which its new owner closes.
+    int give() {
+        given_ = true;
+        return fds_[1];
+    }
+    void send(const std::string& text) {
+        (void)!::send(fds_[0], text.data(), text.size(), MSG_NOSIGNAL);
+    }
+    /// True once the server's end is closed or shut down; false after a few seconds.
+    bool ended() {
+        pollfd p{fds_[0], POLLIN, 0};
+        char c;
+        if (::poll(&p, 1, 5000) <= 0) return false;
+        // A peer that closed with bytes unread resets the connection.
+        const ssize_t n = ::recv(fds_[0], &c, 1, MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN);
+    }
+    void close_end() { ::shutdown(fds_[0], SHUT_RDWR); }
+
+  private:
+    int fds_[2] = {-1, -1};
+    bool given_ = false;
+};
+
+/// Connections whose heads have come, in order, with the requests each had before.
+struct ReadyLog {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<int, int>> seen;
+
+    bool wait_for(std::size_t n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(5), [&] { return seen.size() >= n; });
+    }
+};
+
+TEST(PreviewConnections, HandOverWholeHeadsOnlyAndCutSlowOnesOff) {
+    ReadyLog log;
+    PreviewConnections::Limits limits;
+    limits.head = std::chrono::milliseconds(100);
+    PreviewConnections connections(limits, [&](int fd, int served) {
+        std::lock_guard<std::mutex> lock(log.mutex);
+        log.seen.emplace_back(fd, served);
+        log.changed.notify_all();
+    });
+    ASSERT_TRUE(connections.start());
+
+    // A head in two parts is handed over once it is whole.
+    Peer whole;
+    const int whole_fd = whole.give();
+    connections.add(whole_fd, 3);
+    whole.send("GET / HTTP/1.1\r\nHost: x\r\n");
+    whole.send("\r\n");
+    ASSERT_TRUE(log.wait_for(1));
+    EXPECT_EQ(log.seen[0], std::make_pair(whole_fd, 3));
+
+    // A head sent a byte at a time gets no more time than one sent at once.
+    Peer slow;
+    connections.add(slow.give(), 0);
+    const std::string head = "GET /index.htm HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::size_t sent = 0;
+    for (; sent < head.size(); ++sent) {
+        slow.send(head.substr(sent, 1));
+        pollfd p{-1, 0, 0};
+        ::poll(&p, 0, 20);
+        std::lock_guard<std::mutex> lock(log.mutex);
+        if (log.seen.size() > 1) break;
+    }
+    EXPECT_TRUE(slow.ended());
+    EXPECT_EQ(log.seen.size(), 1u);
+
+    // The end of a connection a worker holds is told at once.
+    std::promise<void> ended;
+    connections.watch_end(whole_fd, [&] { ended.set_value(); });
+    whole.close_end();
+    EXPECT_EQ(ended.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    connections.release(whole_fd);
+    ::close(whole_fd);
+
+    // Stop closes what waits and breaks off what a worker holds.
+    Peer idle, held;
+    connections.add(idle.give(), 0);
+    const int held_fd = held.give();
+    connections.add(held_fd, 0);
+    held.send("GET / HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(log.wait_for(2));
+    connections.stop();
+    EXPECT_TRUE(idle.ended());
+    EXPECT_TRUE(held.ended());
+    ::close(held_fd);
 }
 
 TEST_F(PreviewSite, WorkerStreamTellsEveryBuildAndStaysOpen) {

@@ -4,12 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 #include <utility>
 #include <vector>
+
+#include "check/linkcheck.h"
 
 namespace lom {
 
@@ -62,6 +69,14 @@ std::string real_path(const std::string& path) {
     return buf.data();
 }
 
+/// True when `real` is `base` or lies below it; both real paths.
+bool below(const std::string& real, const std::string& base) {
+    if (real == base) return true;
+    if (base == "/") return !real.empty() && real[0] == '/';
+    return real.size() > base.size() && real.compare(0, base.size(), base) == 0 &&
+           real[base.size()] == '/';
+}
+
 enum class Found { kNone, kFile, kDir };
 
 /// Reads root + segs, where the file's real path lies below the real root; every component
@@ -73,11 +88,7 @@ Found read_below(const std::string& root, const std::vector<std::string>& segs, 
     std::string joined = base;
     for (const std::string& s : segs) joined += "/" + s;
     const std::string real = real_path(joined);
-    if (real.empty()) return Found::kNone;
-    if (real != base && (real.size() <= base.size() || real.compare(0, base.size(), base) != 0 ||
-                         (base != "/" && real[base.size()] != '/'))) {
-        return Found::kNone;
-    }
+    if (real.empty() || !below(real, base)) return Found::kNone;
     int fd = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return Found::kNone;
     std::string_view rest = std::string_view(real).substr(base == "/" ? 1 : base.size());
@@ -145,6 +156,47 @@ bool ends_with_ci(std::string_view s, std::string_view tail) {
 
 PreviewReply not_found() { return {}; }
 
+/// The segments of a path without its empty and "." ones, each ".." taking the one before it
+/// away (none at the top), as a browser makes an address of a relative link.
+std::vector<std::string> browser_segments(std::string_view path) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const std::size_t cut = std::min(path.find('/', at), path.size());
+        const std::string_view seg = path.substr(at, cut - at);
+        if (seg == "..") {
+            if (!out.empty()) out.pop_back();
+        } else if (!seg.empty() && seg != ".") {
+            out.emplace_back(seg);
+        }
+        at = cut + 1;
+    }
+    return out;
+}
+
+/// True when a relative path climbs above where it starts with its ".." segments.
+bool leads_up_out(std::string_view path) {
+    int depth = 0;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const std::size_t cut = std::min(path.find('/', at), path.size());
+        const std::string_view seg = path.substr(at, cut - at);
+        if (seg == "..") {
+            if (--depth < 0) return true;
+        } else if (!seg.empty() && seg != ".") {
+            ++depth;
+        }
+        at = cut + 1;
+    }
+    return false;
+}
+
+std::string joined(const std::vector<std::string>& segs) {
+    std::string out;
+    for (const std::string& s : segs) out += (out.empty() ? "" : "/") + s;
+    return out;
+}
+
 }  // namespace
 
 std::string reload_worker() {
@@ -208,8 +260,62 @@ std::string inject_reload(std::string html, std::uint64_t generation) {
     return html;
 }
 
+LinkedFiles linked_files(const PreviewDirs& dirs) {
+    LinkedFiles out;
+    const std::string primary = real_path(dirs.primary);
+    const std::string site = dirs.site.empty() ? std::string() : real_path(dirs.site);
+    if (primary.empty() || site.empty()) return out;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dirs.primary, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec) || !is_html_page(it->path().filename().string())) continue;
+        const std::string page = it->path().string();
+        const std::string rel = page.substr(dirs.primary.size());
+        const std::size_t cut = rel.rfind('/');
+        const std::string rel_dir = cut == std::string::npos ? "" : rel.substr(0, cut + 1);
+        std::ifstream in(page, std::ios::binary);
+        const std::string html((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        for (const std::string& target : page_targets(html)) {
+            if (!is_internal(target)) continue;
+            // The target as the check decodes it; one from the top lies in `primary`.
+            const std::string decoded = target_file(target, "", "/");
+            if (decoded.empty() || decoded[0] == '/' || !leads_up_out(rel_dir + decoded)) {
+                continue;
+            }
+            const std::string file = real_path(target_file(target, dirs.primary + rel_dir, ""));
+            if (file.empty() || below(file, primary) || !below(file, site)) continue;
+            struct stat st {};
+            if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            out.emplace(joined(browser_segments(rel_dir + decoded)), file);
+        }
+    }
+    return out;
+}
+
+bool may_be_linked(const PreviewDirs& dirs, std::string_view target) {
+    if (dirs.site.empty()) return false;
+    std::vector<std::string> segs;
+    if (!split_path(target.substr(0, target.find_first_of("?#")), segs) || segs.empty()) {
+        return false;
+    }
+    // Where ".." leads is the system's business: the real directories count.
+    const std::string primary = real_path(dirs.primary), site = real_path(dirs.site);
+    if (primary.empty() || site.empty() || primary == site) return false;
+    // An output directory elsewhere has no directories above it in the site: look at all.
+    if (!below(primary, site)) return true;
+    const std::string path = "/" + joined(segs);
+    for (std::string dir = primary; dir.size() > site.size();) {
+        dir.erase(dir.rfind('/'));
+        struct stat st {};
+        if (::stat((dir + path).c_str(), &st) == 0) return true;
+    }
+    return false;
+}
+
 PreviewReply preview_answer(const PreviewDirs& dirs, std::string_view target,
-                            std::uint64_t generation) {
+                            std::uint64_t generation, const LinkedFiles* linked) {
     const std::string_view path = target.substr(0, target.find_first_of("?#"));
     std::string_view rest = path;
     std::string root = dirs.primary;
@@ -247,6 +353,15 @@ PreviewReply preview_answer(const PreviewDirs& dirs, std::string_view target,
             segs.back() = index;
             found = read_below(root, segs, bytes);
             if (found == Found::kFile) break;
+        }
+    }
+    if (found == Found::kNone && !as_text && linked != nullptr && !dirs.site.empty()) {
+        // A picture beside the output directory, which a page reaches with "../".
+        const auto it = linked->find(joined(segs));
+        const std::string site = real_path(dirs.site);
+        if (it != linked->end() && !site.empty() && below(it->second, site)) {
+            found = read_below(
+                site, browser_segments(std::string_view(it->second).substr(site.size())), bytes);
         }
     }
     if (found != Found::kFile) return not_found();

@@ -53,7 +53,14 @@ milliseconds until(Steady::time_point t) {
     return std::max(left, milliseconds(0));
 }
 
+std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
 }  // namespace
+
+std::string status_time() {
+    const DateTime d = SystemClock().now();
+    return two(d.hour) + ":" + two(d.minute) + ":" + two(d.second);
+}
 
 WatchLoop::WatchLoop(WatchOptions options, Reporter& reporter, BuildFn build)
     : options_(std::move(options)), reporter_(reporter), build_(std::move(build)) {
@@ -61,10 +68,21 @@ WatchLoop::WatchLoop(WatchOptions options, Reporter& reporter, BuildFn build)
     std::string error;
     notifier_ = options_.notifier ? options_.notifier(&error) : make_notifier(&error);
     if (!notifier_ && !error.empty()) {
-        reporter_.message(nullptr, "Cannot watch for changes (" + error + "); looking every " +
-                                       std::to_string(options_.interval.count()) + " ms instead");
-        said_fallback_ = true;
+        reporter_.message(nullptr,
+                          "Cannot watch for changes (" + error + "); " + looking() + " instead");
+        no_notifier_ = error;
     }
+}
+
+std::string WatchLoop::looking() const {
+    return "looking every " + std::to_string(options_.interval.count()) + " ms";
+}
+
+void WatchLoop::say_how(const std::string& dir, const std::string& how) {
+    std::string& said = said_how_[name_key(dir)];
+    if (said == how) return;
+    said = how;
+    reporter_.message(nullptr, how);
 }
 
 void WatchLoop::request_stop() {
@@ -121,6 +139,12 @@ std::vector<std::string> WatchLoop::sync_watches() {
     by_name_.clear();
     if (!notifier_) {
         polled_ = poller_.files();
+        for (const std::string& f : polled_) {
+            const std::string dir = dir_of(f);
+            say_how(dir, "Watching " + shown(dir) + ": " + looking() +
+                             (options_.poll ? ", as --poll asks"
+                                            : ", since the system gives no change notification"));
+        }
         return {};
     }
     std::map<std::string, std::vector<std::string>> wanted;
@@ -138,8 +162,10 @@ std::vector<std::string> WatchLoop::sync_watches() {
     waiting_.clear();
     for (auto& [dir, files] : wanted) {
         Notifier::Added added = Notifier::Added::kFailed;
-        std::string error;
-        if (!dir.empty() && notifier_->sees_changes(dir)) added = notifier_->add(dir, &error);
+        std::string error, unseen;
+        if (!dir.empty() && notifier_->sees_changes(dir, &unseen)) {
+            added = notifier_->add(dir, &error);
+        }
         // A folder that is not there yet is waited for in the nearest one that is, where its
         // next part will be made; a part made meanwhile means another try.
         bool waits = false;
@@ -148,7 +174,7 @@ std::vector<std::string> WatchLoop::sync_watches() {
             for (std::string up = dir_of(child); !up.empty() && up.size() < child.size();
                  child = up.substr(0, up.size() - 1), up = dir_of(child)) {
                 std::string ignored;
-                const Notifier::Added at = notifier_->sees_changes(up)
+                const Notifier::Added at = notifier_->sees_changes(up, nullptr)
                                                ? notifier_->add(up, &ignored)
                                                : Notifier::Added::kFailed;
                 if (at == Notifier::Added::kWatched) {
@@ -169,15 +195,18 @@ std::vector<std::string> WatchLoop::sync_watches() {
         if (added == Notifier::Added::kWatched) {
             keep.insert(dir);
             dir_files_[dir] = files;
+            say_how(dir, "Watching " + shown(dir) + ": the system tells of its changes");
             continue;
         }
         if (waits) continue;
-        if (added == Notifier::Added::kFailed && !error.empty() && !said_fallback_) {
-            said_fallback_ = true;
-            reporter_.message(nullptr, "Cannot watch " + shown(dir) + " for changes (" + error +
-                                           "); looking every " +
-                                           std::to_string(options_.interval.count()) +
-                                           " ms instead");
+        if (!unseen.empty()) {
+            say_how(dir, "Watching " + shown(dir) + ": " + looking() +
+                             ", since the system is not told of changes on " + unseen);
+        } else if (added == Notifier::Added::kFailed && !error.empty()) {
+            say_how(dir, "Cannot watch " + shown(dir) + " for changes (" + error + "); " +
+                             looking() + " instead");
+        } else if (!dir.empty()) {
+            say_how(dir, "Watching " + shown(dir) + ": " + looking() + ", since it is not there");
         }
         polled.insert(files.begin(), files.end());
     }

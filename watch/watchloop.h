@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "lom/session.h"
 #include "watch/notifier.h"
 #include "watch/poller.h"
@@ -36,6 +37,10 @@ struct WatchOptions {
     /// Makes the change notification; unset: the platform's.
     std::function<std::unique_ptr<Notifier>(std::string* error)> notifier;
 };
+
+/// The time of day a status line starts with, "13:07:09": the system's own, even where
+/// SOURCE_DATE_EPOCH fixes the pages' dates, since it says when a change was seen.
+std::string status_time();
 
 class WatchLoop {
   public:
@@ -76,6 +81,9 @@ class WatchLoop {
     /// Reports each file that has gone or become unreadable since it was last reported.
     void report_lost_files();
     std::string shown(const std::string& path) const;
+    /// Says how the changes in `dir` are learnt of, once for each folder and way.
+    void say_how(const std::string& dir, const std::string& how);
+    std::string looking() const;
 
     WatchOptions options_;
     Reporter& reporter_;
@@ -88,7 +96,10 @@ class WatchLoop {
     /// first missing part of a folder that is not there: the files watched in it.
     std::map<std::string, std::vector<std::string>> dir_files_, by_name_, waiting_;
     std::vector<std::string> polled_;
-    bool said_fallback_ = false;
+    /// Why there is no notifier at all, when the system refused one.
+    std::string no_notifier_;
+    /// Folder: what was said of it.
+    std::map<std::string, std::string> said_how_;
     std::map<std::string, FileStamp::Kind> reported_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,10 @@ const FixedClock kClock({2004, 3, 5, 13, 7, 9});
 
 void put(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+fs::file_time_type an_hour_ago() {
+    return fs::file_time_type::clock::now() - std::chrono::hours(1);
 }
 
 /// The page the fixture's template makes around an include file's text.
@@ -53,7 +58,7 @@ class WatchSite : public ::testing::Test {
         put(dir_ / "inc.htm", "first");
         // Files saved long before the watch began, as a site's files are.
         for (const char* f : {"_template.txt", "_html.txt", "inc.htm"}) {
-            fs::last_write_time(dir_ / f, fs::file_time_type::clock::now() - std::chrono::hours(1));
+            fs::last_write_time(dir_ / f, an_hour_ago());
         }
         ASSERT_TRUE(rfs_.change_dir(dir_.string()));
         SessionConfig config;
@@ -115,6 +120,15 @@ class WatchSite : public ::testing::Test {
         reporter_.messages.clear();
     }
 
+    /// The messages beside the lines that say how each folder is watched.
+    std::vector<std::string> problems() const {
+        std::vector<std::string> out;
+        for (const std::string& m : reporter_.messages) {
+            if (m.compare(0, 9, "Watching ") != 0) out.push_back(m);
+        }
+        return out;
+    }
+
     /// Waits until `n` builds have run; false after a generous time.
     bool wait_builds(int n) {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -148,7 +162,7 @@ TEST_F(WatchSite, ChangedIncludeFileGivesOneRebuild) {
     EXPECT_EQ(builds_, 2);
     EXPECT_EQ(changed_[1], std::vector<std::string>{(dir_ / "inc.htm").string()});
     EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "second version"));
-    EXPECT_EQ(reporter_.messages, std::vector<std::string>{});
+    EXPECT_EQ(problems(), std::vector<std::string>{});
 }
 
 TEST_F(WatchSite, TwoQuickSavesGiveOneBuild) {
@@ -181,12 +195,12 @@ TEST_F(WatchSite, DeletedTemplateIsReportedOnceAndItsReturnRebuilds) {
         put(dir_ / "_template.txt", "new top\r\n<!--BODY HERE-->\r\nbottom\r\n");
         ASSERT_TRUE(wait_builds(3));
         stop();
-        EXPECT_EQ(reporter_.messages,
-                  (std::vector<std::string>{"_template.txt has disappeared",
-                                            "OOPS! Missing _html.txt, _template.txt"}));
+        EXPECT_EQ(problems(), (std::vector<std::string>{"_template.txt has disappeared",
+                                                        "OOPS! Missing _html.txt, _template.txt"}));
         EXPECT_EQ(slurp(dir_ / "index.htm"), page("new top", "first"));
         reset();
         put(dir_ / "_template.txt", "top\r\n<!--BODY HERE-->\r\nbottom\r\n");
+        fs::last_write_time(dir_ / "_template.txt", an_hour_ago());
     }
 }
 
@@ -267,11 +281,13 @@ TEST_F(WatchSite, EveryWayOfSavingGivesOneBuild) {
     for (const bool polling : {false, true}) {
         for (const Save& save : kSaves) {
             SCOPED_TRACE(std::string(save.how) + (polling ? ", polling" : ", notification"));
-            if (polling) {
-                start_polling(milliseconds(10));
-            } else {
-                start(milliseconds(10));
-            }
+            // Stamped before the first build, so that a save right after it is seen by its
+            // own event (or look), not as a file new to the watch with a fresh time.
+            WatchOptions options;
+            options.always.push_back((dir_ / "inc.htm").string());
+            options.poll = polling;
+            if (polling) options.interval = milliseconds(10);
+            start(milliseconds(10), {}, std::move(options));
             ASSERT_TRUE(wait_builds(1));
             save.save(dir_ / "inc.htm");
             ASSERT_TRUE(wait_builds(2));
@@ -280,11 +296,27 @@ TEST_F(WatchSite, EveryWayOfSavingGivesOneBuild) {
             EXPECT_EQ(builds_, 2);
             EXPECT_EQ(changed_[1], std::vector<std::string>{(dir_ / "inc.htm").string()});
             EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", save.text));
-            EXPECT_EQ(reporter_.messages, std::vector<std::string>{});
+            EXPECT_EQ(problems(), std::vector<std::string>{});
             reset();
+            // Saved long ago, as in the set-up: a fresh time would bring a build of its own
+            // and hide a save that no event told of.
             put(dir_ / "inc.htm", "first");
+            fs::last_write_time(dir_ / "inc.htm", an_hour_ago());
         }
     }
+}
+
+TEST_F(WatchSite, FileStillMissingAtTheNextBuildIsReportedOnce) {
+    start(milliseconds(10));
+    ASSERT_TRUE(wait_builds(1));
+    fs::remove(dir_ / "_template.txt");
+    ASSERT_TRUE(wait_builds(2));
+    put(dir_ / "_html.txt", "@FILE = index\r\n@TITLE = Home again\r\n!++inc.htm\r\n");
+    ASSERT_TRUE(wait_builds(3));
+    stop();
+    EXPECT_EQ(problems(), (std::vector<std::string>{"_template.txt has disappeared",
+                                                    "OOPS! Missing _html.txt, _template.txt",
+                                                    "OOPS! Missing _html.txt, _template.txt"}));
 }
 
 TEST_F(WatchSite, FileInAFolderMadeLaterIsSeenAtOnce) {
@@ -321,7 +353,10 @@ TEST_F(WatchSite, EditOfALinkedFileIsSeenWhereTheLinkLeads) {
 class MuteNotifier : public Notifier {
   public:
     MuteNotifier(bool sees, Added added) : sees_(sees), added_(added) {}
-    bool sees_changes(const std::string&) const override { return sees_; }
+    bool sees_changes(const std::string&, std::string* why) const override {
+        if (!sees_ && why != nullptr) *why = "a FUSE file system";
+        return sees_;
+    }
     Added add(const std::string&, std::string* error) override {
         if (added_ == Added::kFailed && error != nullptr) *error = "no more watches";
         return added_;
@@ -392,7 +427,7 @@ TEST_F(WatchSite, ShareWithoutNotificationIsPolled) {
     EXPECT_EQ(loop_->polled().size(), 3u);
     loop_.reset();
     EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "seen by polling"));
-    EXPECT_EQ(reporter_.messages, std::vector<std::string>{});
+    EXPECT_EQ(problems(), std::vector<std::string>{});
 }
 
 TEST_F(WatchSite, WatchThatCannotBeSetUpFallsBackToPollingAndSaysSoOnce) {
@@ -409,10 +444,98 @@ TEST_F(WatchSite, WatchThatCannotBeSetUpFallsBackToPollingAndSaysSoOnce) {
     ASSERT_TRUE(wait_builds(3));
     stop();
     EXPECT_EQ(slurp(dir_ / "index.htm"), page("top", "third version"));
-    EXPECT_EQ(reporter_.messages,
+    EXPECT_EQ(problems(),
               std::vector<std::string>{"Cannot watch the site directory for changes (no more "
                                        "watches); looking every 10 ms instead"});
 }
+
+TEST_F(WatchSite, SaysOnceForEachFolderHowItLearnsOfChanges) {
+    fs::create_directories(dir_ / "config");
+    put(dir_ / "config/settings.ini", "");
+    const std::string site = "Watching the site directory: ";
+    const std::string config = "Watching config/: ";
+    using Make = std::function<std::unique_ptr<Notifier>(std::string*)>;
+    struct Case {
+        const char* what;
+        bool poll;
+        Make notifier;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"notification",
+         false,
+         {},
+         {site + "the system tells of its changes", config + "the system tells of its changes"}},
+        {"--poll",
+         true,
+         {},
+         {site + "looking every 10 ms, as --poll asks",
+          config + "looking every 10 ms, as --poll asks"}},
+        {"a file system whose changes the system is not told",
+         false,
+         [](std::string*) {
+             return std::make_unique<MuteNotifier>(false, Notifier::Added::kWatched);
+         },
+         {site + "looking every 10 ms, since the system is not told of changes on a FUSE file "
+                 "system",
+          config + "looking every 10 ms, since the system is not told of changes on a FUSE file "
+                   "system"}},
+        {"a watch limit",
+         false,
+         [](std::string*) {
+             return std::make_unique<MuteNotifier>(true, Notifier::Added::kFailed);
+         },
+         {"Cannot watch the site directory for changes (no more watches); looking every 10 ms "
+          "instead",
+          "Cannot watch config/ for changes (no more watches); looking every 10 ms instead"}},
+        {"no notification at all",
+         false,
+         [](std::string* error) {
+             *error = "no inotify";
+             return std::unique_ptr<Notifier>();
+         },
+         {"Cannot watch for changes (no inotify); looking every 10 ms instead",
+          site + "looking every 10 ms, since the system gives no change notification",
+          config + "looking every 10 ms, since the system gives no change notification"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WatchOptions options;
+        options.poll = c.poll;
+        options.interval = milliseconds(10);
+        options.notifier = c.notifier;
+        options.always.push_back((dir_ / "config/settings.ini").string());
+        start(milliseconds(10), {}, std::move(options));
+        ASSERT_TRUE(wait_builds(1));
+        // Each build sets the watches up again; none says it again.
+        put(dir_ / "inc.htm", "second");
+        ASSERT_TRUE(wait_builds(2));
+        put(dir_ / "inc.htm", "third version");
+        ASSERT_TRUE(wait_builds(3));
+        stop();
+        EXPECT_EQ(reporter_.messages, c.said);
+        reset();
+        put(dir_ / "inc.htm", "first");
+        fs::last_write_time(dir_ / "inc.htm",
+                            fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+}
+
+#ifndef _WIN32
+TEST(StatusTime, IsTheSystemsTimeWhateverTheBuildsDateIs) {
+    ::setenv("SOURCE_DATE_EPOCH", "1078491600", 1);
+    const DateTime before = SystemClock().now();
+    const std::string got = status_time();
+    const DateTime after = SystemClock().now();
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    auto text = [](const DateTime& d) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", d.hour, d.minute, d.second);
+        return std::string(buf);
+    };
+    EXPECT_TRUE(got == text(before) || got == text(after)) << got;
+}
+#endif
 
 TEST_F(WatchSite, PollOptionNeverAsksForNotification) {
     bool asked = false;
