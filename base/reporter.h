@@ -26,6 +26,9 @@ class Reporter {
     virtual ~Reporter() = default;
     /// A message for the user (a modal box in the desktop program); origin may be null.
     virtual void message(const Origin* origin, std::string_view text) = 0;
+    /// Something to know that is no fault (how a folder is watched): not counted as a message,
+    /// and left out where only problems are asked for.
+    virtual void notice(std::string_view text) { (void)text; }
     /// The status line (Label2).
     virtual void status(std::string_view text) { (void)text; }
     /// The pass label (Label3).
@@ -56,6 +59,7 @@ class Reporter {
 class CollectingReporter : public Reporter {
   public:
     void message(const Origin* origin, std::string_view text) override;
+    void notice(std::string_view text) override { notices.emplace_back(text); }
     void status(std::string_view text) override { status_ = std::string(text); }
     void pass_label(std::string_view text) override {
         pass_label_ = std::string(text);
@@ -68,6 +72,7 @@ class CollectingReporter : public Reporter {
     std::string status_, pass_label_, directory_;
     void progress(const Progress& p) override { progress_events.push_back(p); }
 
+    std::vector<std::string> notices;
     /// Every pass label shown, in order.
     std::vector<std::string> pass_labels;
     std::vector<Progress> progress_events;

@@ -195,7 +195,7 @@ void StderrReporter::message(const Origin* origin, std::string_view text) {
     held_.emplace_back(std::move(line), 1);
 }
 
-void StderrReporter::hint(std::string_view text) {
+void StderrReporter::notice(std::string_view text) {
     if (quiet()) return;
     std::lock_guard<std::mutex> lock(mutex_);
     if (progress_) std::cerr << "\r\033[K";

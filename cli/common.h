@@ -53,7 +53,7 @@ class StderrReporter : public Reporter {
     int messages() const { return messages_; }
     /// A line that tells the user what the program does or waits for, on standard error and
     /// not counted as a message; left out with -q.
-    void hint(std::string_view text);
+    void notice(std::string_view text) override;
     /// Prints the held messages and clears the progress line, before a result goes to
     /// standard output.
     void end_progress();

@@ -100,11 +100,11 @@ int run_convert(const ConvertArgs& a, ConvertMode mode) {
 #endif
     if (is_terminal(0)) {
 #ifdef _WIN32
-        reporter.hint(
+        reporter.notice(
             "lom convert reads the text from standard input: type or paste it, then "
             "press Ctrl-Z and Enter.");
 #else
-        reporter.hint(
+        reporter.notice(
             "lom convert reads the text from standard input: type or paste it, then "
             "press Ctrl-D.");
 #endif

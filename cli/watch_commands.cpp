@@ -39,14 +39,6 @@ extern "C" void on_watch_interrupt(int) {
     std::signal(SIGTERM, SIG_DFL);
 }
 
-std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
-/// The time of day a status line starts with, "13:07:09".
-std::string time_text(const Clock& clock) {
-    const DateTime d = clock.now();
-    return two(d.hour) + ":" + two(d.minute) + ":" + two(d.second);
-}
-
 #ifdef LOM_PREVIEW
 /// A directory of the summary as a full path; relative ones lie below the site directory.
 std::string full_dir(const std::string& dir, const std::string& site) {
@@ -119,7 +111,7 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
         if (!changed.empty() && !quiet()) {
             std::string what = shown(changed.front(), site_dir);
             if (changed.size() > 1) what += " and " + std::to_string(changed.size() - 1) + " more";
-            std::cout << time_text(*clock) << " changed: " << what << std::endl;
+            std::cout << status_time() << " changed: " << what << std::endl;
         }
         if (std::find(changed.begin(), changed.end(), settings_file) != changed.end()) {
             site.reload_settings();
@@ -128,8 +120,8 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
         Summary s = site.session().build();
         reporter.end_progress();
         if (!quiet()) {
-            std::cout << time_text(*clock) << " "
-                      << (s.status.empty() ? "the build stopped" : s.status) << std::endl;
+            std::cout << status_time() << " " << (s.status.empty() ? "the build stopped" : s.status)
+                      << std::endl;
         }
         status = s.ok() ? 0 : 1;
         for (std::string& f : s.inputs) f = native_input_path(f, site_dir);
@@ -141,7 +133,7 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
         // For the person at the terminal; a script that runs the watch knows what it watches.
         if (first) {
             first = false;
-            if (is_terminal(2)) reporter.hint(watching_text(s, site_dir, serve));
+            if (is_terminal(2)) reporter.notice(watching_text(s, site_dir, serve));
         }
 #ifdef LOM_PREVIEW
         if (server) {
@@ -166,7 +158,7 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
 #ifdef LOM_PREVIEW
     if (server) server->stop();
 #endif
-    if (!quiet()) std::cout << time_text(*clock) << " watch ended" << std::endl;
+    if (!quiet()) std::cout << status_time() << " watch ended" << std::endl;
     return status;
 }
 

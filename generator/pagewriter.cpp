@@ -213,6 +213,10 @@ class SettlingReporter : public Reporter {
         settle(st_);
         r_.message(origin, text);
     }
+    void notice(std::string_view text) override {
+        settle(st_);
+        r_.notice(text);
+    }
     // Progress shows where the making of pages stands; it need not wait for the disk.
     void status(std::string_view text) override { r_.status(text); }
     void pass_label(std::string_view text) override { r_.pass_label(text); }

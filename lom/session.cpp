@@ -24,6 +24,7 @@ class CountingReporter final : public Reporter {
         ++messages_;
         inner_.message(origin, text);
     }
+    void notice(std::string_view text) override { inner_.notice(text); }
     void status(std::string_view text) override {
         status_ = std::string(text);
         inner_.status(text);

@@ -82,7 +82,13 @@ void WatchLoop::say_how(const std::string& dir, const std::string& how) {
     std::string& said = said_how_[name_key(dir)];
     if (said == how) return;
     said = how;
-    reporter_.message(nullptr, how);
+    // That notification works, or why a folder is polled instead, is no fault; a watch that
+    // failed is.
+    if (how.compare(0, 9, "Watching ") == 0) {
+        reporter_.notice(how);
+    } else {
+        reporter_.message(nullptr, how);
+    }
 }
 
 void WatchLoop::request_stop() {

@@ -118,6 +118,7 @@ class WatchSite : public ::testing::Test {
         builds_ = 0;
         changed_.clear();
         reporter_.messages.clear();
+        reporter_.notices.clear();
     }
 
     /// The messages beside the lines that say how each folder is watched.
@@ -513,7 +514,13 @@ TEST_F(WatchSite, SaysOnceForEachFolderHowItLearnsOfChanges) {
         put(dir_ / "inc.htm", "third version");
         ASSERT_TRUE(wait_builds(3));
         stop();
-        EXPECT_EQ(reporter_.messages, c.said);
+        // How a folder is watched is a notice; a watch that failed is a message.
+        std::vector<std::string> notices, messages;
+        for (const std::string& s : c.said) {
+            (s.compare(0, 9, "Watching ") == 0 ? notices : messages).push_back(s);
+        }
+        EXPECT_EQ(reporter_.notices, notices);
+        EXPECT_EQ(reporter_.messages, messages);
         reset();
         put(dir_ / "inc.htm", "first");
         fs::last_write_time(dir_ / "inc.htm",
