@@ -3,6 +3,7 @@
 #ifndef _WIN32
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -103,6 +104,23 @@ std::string with_slash(std::string dir) {
     if (dir.empty() || dir.back() != '/') dir += '/';
     return dir;
 }
+
+// A write holds a lock on its temporary file from just after making it until the file has its
+// final name, so that another build of the same directory can tell it from a killed run's
+// leftover: the system drops the lock of a process that is gone. False when the file was
+// removed as a leftover before the lock was taken; a file system without locks holds nothing.
+bool hold_temporary(int fd) {
+    int rc = 0;
+    do {
+        rc = ::flock(fd, LOCK_EX);
+    } while (rc != 0 && errno == EINTR);
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
+// Where the system keeps no locks, a temporary file is taken for a leftover only when nothing
+// has written to it for this long; a page takes milliseconds.
+constexpr auto kUnlockedStaleAge = std::chrono::minutes(10);
 #endif
 
 }  // namespace
@@ -253,7 +271,11 @@ RealFileSystem::Unnamed RealFileSystem::write_unnamed(const std::string& dir,
     // Linking the descriptor itself saves a walk through /proc, where the kernel lets us.
     int rc = -1;
     if (link_by_descriptor_) {
-        rc = ::linkat(fd, "", AT_FDCWD, abs.c_str(), AT_EMPTY_PATH);
+        if (seams_.refuse_descriptor_links) {
+            errno = ENOENT;
+        } else {
+            rc = ::linkat(fd, "", AT_FDCWD, abs.c_str(), AT_EMPTY_PATH);
+        }
         if (rc != 0 && errno != EEXIST) link_by_descriptor_ = false;
     }
     if (rc != 0 && !link_by_descriptor_) {
@@ -308,8 +330,14 @@ WriteResult RealFileSystem::write(const std::string& path, std::string_view byte
         tmp = dir + temporary_name();
         out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (out < 0 && errno != EEXIST) return failed(errno);
+        if (out >= 0 && !hold_temporary(out)) {
+            // Another build took it for a killed run's leftover before the lock was ours.
+            ::close(out);
+            out = -1;
+        }
     }
     if (out < 0) return failed(EEXIST);
+    if (seams_.temporary_made) seams_.temporary_made(tmp);
     if (replacing) ::fchmod(out, old.st_mode & 07777);
     int err = 0;
     bool ok = write_all(out, bytes);
@@ -366,6 +394,29 @@ bool RealFileSystem::make_dir(const std::string& path) {
 
 bool RealFileSystem::remove(const std::string& path) {
     return !path.empty() && ::unlink(resolve(path).c_str()) == 0;
+}
+
+bool RealFileSystem::remove_stale(const std::string& path) {
+    if (path.empty()) return false;
+    const std::string abs = resolve(path);
+    int fd = ::open(abs.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    struct stat held {};
+    bool stale = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode);
+    if (stale && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Held: a write is under way. Another failure means that locks are not kept here.
+        stale = errno != EWOULDBLOCK &&
+                std::chrono::system_clock::now() -
+                        std::chrono::system_clock::from_time_t(held.st_mtim.tv_sec) >
+                    kUnlockedStaleAge;
+    }
+    // The lock is ours now, so no write can take the file up again; the name must still be
+    // that file's, not a new temporary that took the name after a write renamed this one.
+    struct stat named {};
+    stale = stale && ::lstat(abs.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino && ::unlink(abs.c_str()) == 0;
+    ::close(fd);
+    return stale;
 }
 
 bool RealFileSystem::rename(const std::string& from, const std::string& to) {

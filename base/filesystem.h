@@ -3,10 +3,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lom {
@@ -77,6 +79,9 @@ class FileSystem {
     /// Creates one directory level.
     virtual bool make_dir(const std::string& path) = 0;
     virtual bool remove(const std::string& path) = 0;
+    /// Removes a temporary file of `write` unless a write still uses it (another build of the
+    /// same site, say): only what a killed run left goes. True when it is gone.
+    virtual bool remove_stale(const std::string& path) { return remove(path); }
     /// Renames a file; fails rather than replace an existing `to`.
     virtual bool rename(const std::string& from, const std::string& to) = 0;
     /// The entries of a directory ("" is the current one), sorted by name; empty when it
@@ -135,10 +140,23 @@ class RealFileSystem : public FileSystem {
     bool append(const std::string& path, std::string_view bytes) override;
     bool make_dir(const std::string& path) override;
     bool remove(const std::string& path) override;
+#ifndef _WIN32
+    bool remove_stale(const std::string& path) override;
+#endif
     bool rename(const std::string& from, const std::string& to) override;
     std::vector<DirEntry> list(const std::string& dir) const override;
     std::string current_dir() const override { return root_; }
     bool change_dir(const std::string& path) override;
+
+    /// Where a test steps into a write.
+    struct Seams {
+        /// Called once the temporary file of a write is made and held, before its bytes go in.
+        std::function<void(const std::string& temporary)> temporary_made;
+        /// The system refuses to link an unnamed file by its descriptor, as older kernels do
+        /// for a process without the right to look up any file.
+        bool refuse_descriptor_links = false;
+    };
+    void set_seams(Seams seams) { seams_ = std::move(seams); }
 
   private:
     enum class Unnamed { kWritten, kNotWritten, kFailed };
@@ -154,6 +172,7 @@ class RealFileSystem : public FileSystem {
     // Writes on several threads at once share these.
     detail::CopyableAtomic<std::uint64_t> temp_state_;
     detail::CopyableAtomic<bool> link_by_descriptor_{true};
+    Seams seams_;
 };
 
 /// A tree of files held in memory; the current directory starts as `root` ("/site/" say).

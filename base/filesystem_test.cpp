@@ -230,6 +230,77 @@ TEST_F(RealFileSystemTest, AWriteKilledPartWayLeavesNoHalfFile) {
     }
 }
 
+// A temporary file goes only when no write holds it: one that another build is writing stays,
+// and so does its write; what a killed write or an older run left goes.
+TEST_F(RealFileSystemTest, OnlyTemporariesNoWriteHoldsAreRemoved) {
+    const std::string p = path("page.htm");
+    ASSERT_EQ(rfs_.write(p, "old\r\n"), WriteResult::kWritten);
+    RealFileSystem other;
+    bool removed = true;
+    RealFileSystem::Seams seams;
+    seams.temporary_made = [&](const std::string& tmp) { removed = other.remove_stale(tmp); };
+    rfs_.set_seams(seams);
+    EXPECT_EQ(rfs_.write(p, "new\r\n"), WriteResult::kWritten);
+    EXPECT_FALSE(removed);
+    std::string got;
+    ASSERT_TRUE(rfs_.read(p, got));
+    EXPECT_EQ(got, "new\r\n");
+    EXPECT_EQ(names(), (std::vector<std::string>{"page.htm"}));
+
+    // A write killed in the middle: its process is gone, and its lock with it.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RealFileSystem::Seams dying;
+        dying.temporary_made = [](const std::string&) { ::_exit(3); };
+        rfs_.set_seams(dying);
+        rfs_.write(p, "never\r\n");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+    std::ofstream(path(".lomtmp-Old123"), std::ios::binary) << "half";
+    std::vector<std::string> left = names();
+    ASSERT_EQ(left.size(), 3u);
+    for (const std::string& name : left) {
+        if (name == "page.htm") continue;
+        EXPECT_TRUE(other.remove_stale(path(name.c_str()))) << name;
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"page.htm"}));
+    EXPECT_TRUE(other.remove_stale(path(".lomtmp-gone00")));
+}
+
+// Where the kernel will not link an unnamed file by its descriptor, it is linked through
+// /proc: a new file is still written whole, and a name that is taken is still compared.
+TEST_F(RealFileSystemTest, NewFilesAreLinkedThroughProcWhereTheDirectLinkIsRefused) {
+    RealFileSystem::Seams seams;
+    seams.refuse_descriptor_links = true;
+    int temporaries = 0;
+    seams.temporary_made = [&](const std::string&) { ++temporaries; };
+    rfs_.set_seams(seams);
+    struct Case {
+        const char* name;
+        const char* there;  // nullptr: nothing of that name
+        WriteResult want;
+    } cases[] = {
+        {"one.htm", nullptr, WriteResult::kWritten},
+        {"two.htm", nullptr, WriteResult::kWritten},
+        {"three.htm", "page\r\n", WriteResult::kUnchanged},
+        {"four.htm", "old\r\n", WriteResult::kWritten},
+    };
+    for (const Case& c : cases) {
+        if (c.there != nullptr) std::ofstream(path(c.name), std::ios::binary) << c.there;
+        EXPECT_EQ(rfs_.write_new(path(c.name), "page\r\n", nullptr), c.want) << c.name;
+        std::string got;
+        ASSERT_TRUE(rfs_.read(path(c.name), got)) << c.name;
+        EXPECT_EQ(got, "page\r\n") << c.name;
+    }
+    // Only the file that was replaced went through a temporary name.
+    EXPECT_EQ(temporaries, 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"four.htm", "one.htm", "three.htm", "two.htm"}));
+}
+
 TEST_F(RealFileSystemTest, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirMode) {
     const std::string p = path("page.htm");
     mode_t old_mask = ::umask(027);

@@ -92,7 +92,8 @@ void resetrun(RunState& st) {
 namespace {
 
 /// Removes what killed runs left beside the pages: their temporary files match no pattern
-/// of the program, but they would stay forever.
+/// of the program, but they would stay forever. Those that another build of the site is
+/// writing stay.
 void remove_stale_temporaries(RunState& st) {
     const ParsedSite& site = st.site;
     const std::string& dir = st.pass.asp_pass   ? site.asp_dir
@@ -102,7 +103,7 @@ void remove_stale_temporaries(RunState& st) {
     st.pass.listed_names.clear();
     for (const DirEntry& e : fs.list(dir)) {
         if (!e.is_dir && is_temporary_name(e.name)) {
-            fs.remove(dir + e.name);
+            fs.remove_stale(dir + e.name);
         } else {
             st.pass.listed_names.insert(e.name);
         }

@@ -134,6 +134,7 @@ void PageQueue::run(Lane& lane) {
                                       : fs_.write(job->path, job->bytes, &job->why);
             // From here the page may be taken, and gone.
             lane.written.fetch_add(1);
+            if (counted_seam_) counted_seam_();
             // Only a handing thread that waits costs a writer the lock. Taking it first makes
             // sure the waiter sleeps already, or looks at the count again.
             if (waiting_.load()) {

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/filesystem.h"
@@ -58,6 +60,10 @@ class PageQueue {
     /// A buffer of an earlier page, cleared, so that pages reuse their memory.
     std::string take_buffer();
     void give_buffer(std::string buffer);
+    /// Runs on a writer's thread after it counts a page as written and before it looks
+    /// whether the page maker waits for one, so that a test can hold it there. Set before
+    /// the first page is handed over.
+    void set_counted_seam(std::function<void()> seam) { counted_seam_ = std::move(seam); }
 
   private:
     // A writer and the pages it writes. Only the handing thread and this writer take its lock,
@@ -99,6 +105,7 @@ class PageQueue {
     std::unordered_map<std::size_t, Lane*> lanes_by_name_;
     std::size_t backlog_ = 0, backlog_bytes_ = 0;
     std::vector<std::string> spare_;
+    std::function<void()> counted_seam_;
 };
 
 }  // namespace lom

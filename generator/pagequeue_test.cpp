@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -350,6 +353,69 @@ TEST(PageQueue, TheDestructorWritesWhatIsQueued) {
     }
 }
 
+/// Waits at most a few seconds for `f`; a page maker that never wakes would otherwise hang the
+/// test, and the queue cannot be ended under it.
+template <typename T>
+T within_seconds(std::future<T>& f, const char* what) {
+    if (f.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << what << ": the page maker was never woken";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    return f.get();
+}
+
+// A page maker waits for a page while the writer counts it and then looks whether anyone
+// waits: asleep before the count, it is woken; come in between the two, it sees the count and
+// needs no wake-up at all.
+TEST(PageQueue, AWaitingPageMakerIsNeverLeftAsleep) {
+    {
+        GatedFileSystem fs;
+        fs.hold("/site/p1.htm");
+        PageQueue q(fs, 1);
+        q.submit(job("/site/p1.htm", "b"));
+        fs.wait_until_held();
+        auto maker = std::async(std::launch::async, [&] { return paths_of(q.drain()); });
+        // Most likely asleep by now; if not, it finds the page counted, as below.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        fs.release();
+        EXPECT_EQ(within_seconds(maker, "asleep before the count"), page_names(1, 1));
+    }
+    {
+        GatedFileSystem fs;
+        PageQueue q(fs, 1);
+        std::mutex m;
+        std::condition_variable cv;
+        bool in_gap = false, maker_back = false, back_while_held = false, let_go = false;
+        q.set_counted_seam([&] {
+            std::unique_lock<std::mutex> lock(m);
+            in_gap = true;
+            cv.notify_all();
+            // Held until the page maker is back, which must not need this writer's wake-up.
+            back_while_held =
+                cv.wait_for(lock, std::chrono::seconds(5), [&] { return maker_back; });
+            let_go = true;
+            cv.notify_all();
+        });
+        q.submit(job("/site/p1.htm", "b"));
+        {
+            std::unique_lock<std::mutex> lock(m);
+            cv.wait(lock, [&] { return in_gap; });
+        }
+        auto maker = std::async(std::launch::async, [&] {
+            Lines got = paths_of(q.take_written());
+            std::lock_guard<std::mutex> lock(m);
+            maker_back = true;
+            cv.notify_all();
+            return got;
+        });
+        EXPECT_EQ(within_seconds(maker, "waiting in the gap"), page_names(1, 1));
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return let_go; });
+        EXPECT_TRUE(back_while_held);
+    }
+}
+
 /// The disk, where files appear in the site directory just after it is listed, as when
 /// another program writes there while the build runs.
 class RacingFileSystem : public RealFileSystem {
@@ -430,6 +496,34 @@ TEST_F(QueuedPagesOnDisk, UploadLinesComeInPageOrder) {
     for (int i = 0; i < 300; ++i) {
         EXPECT_EQ(build.state().totals.pages[static_cast<std::size_t>(i)].first,
                   "p" + std::to_string(i + 1) + ".htm");
+    }
+}
+
+// Two builds of one site at once (a watcher beside a build from the shell): the one that
+// starts while the other replaces a page leaves that page's temporary file alone, and both
+// write every page.
+TEST_F(QueuedPagesOnDisk, ASecondBuildLeavesTheTemporaryFileOfTheFirstAlone) {
+    put("_html.txt", crlf("@FILE = big\n@TITLE = Big\nnew body\n"));
+    put("big.htm", "an old page\r\n");
+    RealFileSystem first_fs(dir_.string());
+    CollectingReporter first, second;
+    Settings settings;
+    int temporaries = 0;
+    RealFileSystem::Seams seams;
+    seams.temporary_made = [&](const std::string&) {
+        if (++temporaries > 1) return;
+        RealFileSystem second_fs(dir_.string());
+        Build(second_fs, second, settings, "", testing::test_clock()).doit();
+    };
+    first_fs.set_seams(seams);
+    Build(first_fs, first, settings, "", testing::test_clock()).doit();
+    EXPECT_EQ(first.messages, Lines{});
+    EXPECT_EQ(first.status_, "1 files written");
+    EXPECT_EQ(second.messages, Lines{});
+    EXPECT_EQ(second.status_, "1 files written");
+    EXPECT_EQ(get("big.htm"), crlf("<!--BODY HERE-->\nnew body\n"));
+    for (const auto& e : stdfs::directory_iterator(dir_)) {
+        EXPECT_FALSE(is_temporary_name(e.path().filename().string())) << e.path();
     }
 }
 

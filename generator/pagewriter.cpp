@@ -186,6 +186,7 @@ class SettlingFileSystem : public FileSystem {
     }
     bool make_dir(const std::string& path) override { return settled().make_dir(path); }
     bool remove(const std::string& path) override { return settled().remove(path); }
+    bool remove_stale(const std::string& path) override { return settled().remove_stale(path); }
     bool rename(const std::string& from, const std::string& to) override {
         return settled().rename(from, to);
     }
