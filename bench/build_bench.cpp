@@ -3,6 +3,7 @@
 //   build_bench                      Google Benchmark runs (plain and macro-heavy sites)
 //   build_bench --generate DIR [--macros]   writes the benchmark site into DIR
 //   build_bench --generate DIR --hugo        writes the same pages as a Hugo site
+//   build_bench --generate-group DIR SITES PAGES   a group of SITES sites of PAGES pages
 //
 // The figure that matters is the ratio of BM_Build to BM_Floor of the same variant, since the
 // machine's speed drifts; bench/run.sh prints it with the peak memory of `lom build`.
@@ -10,11 +11,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "base/config.h"
@@ -29,12 +34,12 @@ namespace fs = std::filesystem;
 constexpr int kPages = 999;
 constexpr int kBodyLines = 30;
 
-std::string page_list(bool macros) {
+std::string page_list(bool macros, int pages = kPages) {
     std::string s;
     s += "@@1 = Maple Street\r\n";
     s += macros ? "!!1 = <a href=\"!1\">!2</a>\r\n" : "%%1 = 1904\r\n";
     if (macros) s += "??1 = <b>!1</b>|<a href=\"!1.htm\">!1</a>\r\n";
-    for (int p = 1; p <= kPages; ++p) {
+    for (int p = 1; p <= pages; ++p) {
         std::string n = std::to_string(p);
         s += "@FILE = page" + n + "\r\n";
         s += "@TITLE = Page " + n + " of @@1\r\n";
@@ -88,10 +93,23 @@ void write_file(const fs::path& p, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void generate(const fs::path& dir, bool macros) {
+void generate(const fs::path& dir, bool macros, int pages = kPages) {
     fs::create_directories(dir);
-    write_file(dir / "_html.txt", page_list(macros));
+    write_file(dir / "_html.txt", page_list(macros, pages));
     write_file(dir / "_template.txt", template_text());
+}
+
+// A group: a home directory of no site of its own whose "_group.txt" names `sites` sites
+// s1 to sN below it, each of `pages` plain pages.
+void generate_group(const fs::path& dir, int sites, int pages) {
+    fs::create_directories(dir);
+    std::string group;
+    for (int i = 1; i <= sites; ++i) {
+        const std::string name = "s" + std::to_string(i);
+        generate(dir / name, false, pages);
+        group += name + "\r\n";
+    }
+    write_file(dir / "_group.txt", group);
 }
 
 // The same site for Hugo: the same page texts and titles, a layout that does what the
@@ -243,27 +261,48 @@ bool write_safely(const fs::path& dir, const std::string& name, const std::strin
     return ok && ::rename(tmp.c_str(), path.c_str()) == 0;
 }
 
+// The pages split over `threads` threads (the calling one among them), each taking the next
+// page as it becomes free, as a build's writers do.
 void BM_SafeFloor(benchmark::State& state) {
     const bool macros = state.range(0) != 0;
+    const int threads = static_cast<int>(state.range(1));
     Site& s = site(macros);
+    std::vector<const std::pair<const std::string, std::string>*> pages;
+    for (const auto& page : s.pages) pages.push_back(&page);
     for (auto _ : state) {
         state.PauseTiming();
         remove_pages(s);
         state.ResumeTiming();
-        for (const auto& [name, bytes] : s.pages) {
-            if (!write_safely(s.dir, name, bytes)) return state.SkipWithError("cannot write");
-        }
+        std::atomic<std::size_t> next{0};
+        std::atomic<bool> failed{false};
+        const auto work = [&] {
+            for (std::size_t i; (i = next.fetch_add(1)) < pages.size();) {
+                if (!write_safely(s.dir, pages[i]->first, pages[i]->second)) failed = true;
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t) pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool) t.join();
+        if (failed) return state.SkipWithError("cannot write");
     }
-    state.SetLabel(macros ? "macros, crash-safe" : "plain, crash-safe");
+    state.SetLabel(std::string(macros ? "macros" : "plain") + ", crash-safe, " +
+                   std::to_string(threads) + (threads == 1 ? " thread" : " threads"));
 }
 
 BENCHMARK(BM_Build)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SafeFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SafeFloor)
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::strcmp(argv[1], "--generate-group") == 0) {
+        generate_group(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+        return 0;
+    }
     if (argc >= 3 && std::strcmp(argv[1], "--generate") == 0) {
         if (argc >= 4 && std::strcmp(argv[3], "--hugo") == 0) {
             generate_hugo(argv[2]);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the build benchmark and prints the ratios to the floors (in-place writes, and the
-# crash-safe floor of unnamed files linked once whole) and the peak memory of lom build, then
+# crash-safe floor of unnamed files linked once whole, on one thread and on four as lom's
+# writers; bench/writers.sh times whole commands against it) and the peak memory of lom build, then
 # `lom build` against Hugo on one CPU when Debian's hugo is installed, then the fitted growth
 # of the line expansion's cost on lines of many calls.
 set -euo pipefail
@@ -14,8 +15,10 @@ median() { echo "$out" | grep -F "\"$1_median\"" | cut -d, -f3; }
 ratio() { awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN { printf "%.2f", a / b }'; }
 echo "plain build / floor:  $(ratio BM_Build/0/0 BM_Floor/0)"
 echo "macro build / floor:  $(ratio BM_Build/1/0 BM_Floor/1)"
-echo "plain build / crash-safe floor:  $(ratio BM_Build/0/0 BM_SafeFloor/0)"
-echo "macro build / crash-safe floor:  $(ratio BM_Build/1/0 BM_SafeFloor/1)"
+echo "plain build / crash-safe floor on one thread:  $(ratio BM_Build/0/0 BM_SafeFloor/0/1)"
+echo "macro build / crash-safe floor on one thread:  $(ratio BM_Build/1/0 BM_SafeFloor/1/1)"
+echo "plain build / crash-safe floor on four threads:  $(ratio BM_Build/0/0 BM_SafeFloor/0/4)"
+echo "macro build / crash-safe floor on four threads:  $(ratio BM_Build/1/0 BM_SafeFloor/1/4)"
 echo "macro / plain build:  $(ratio BM_Build/1/0 BM_Build/0/0)"
 echo "unchanged rebuild / floor: $(ratio BM_Build/0/1 BM_Floor/0)"
 tmp=$(mktemp -d)
