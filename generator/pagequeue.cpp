@@ -67,7 +67,7 @@ void PageQueue::submit(PageJob job) {
     if (wake) lane.work.notify_one();
 }
 
-std::deque<PageJob> PageQueue::take(bool all) {
+std::deque<PageJob> PageQueue::take(std::size_t keep) {
     const auto wait_for = [this](Lane& lane, std::uint32_t pages) {
         if (lane.written.load() >= pages) return;
         // The page waited for must not wait for a nap to end.
@@ -79,14 +79,21 @@ std::deque<PageJob> PageQueue::take(bool all) {
         // Said before the count is looked at: a writer that counts a page after the look
         // then sees that it must wake this thread.
         std::unique_lock<std::mutex> lock(done_mutex_);
+        waited_lane_.store(&lane);
+        waited_count_.store(pages);
         waiting_.store(true);
         done_.wait(lock, [&] { return lane.written.load() >= pages; });
         waiting_.store(false);
     };
-    if (all) {
+    if (keep == 0) {
         for (Lane& lane : lanes_) wait_for(lane, lane.handed);
     } else if (!jobs_.empty()) {
-        wait_for(*jobs_.front().lane, jobs_.front().seq + 1);
+        // Every page up to the last that may stay behind, each lane up to its last one there.
+        const std::size_t upto = jobs_.size() > keep ? jobs_.size() - keep : 1;
+        for (std::size_t i = upto; i-- > 0;) {
+            const Queued& q = jobs_[i];
+            if (q.lane->written.load() <= q.seq) wait_for(*q.lane, q.seq + 1);
+        }
     }
     std::deque<PageJob> out;
     while (!jobs_.empty() && jobs_.front().lane->written.load() > jobs_.front().seq) {
@@ -135,9 +142,10 @@ void PageQueue::run(Lane& lane) {
             // From here the page may be taken, and gone.
             lane.written.fetch_add(1);
             if (counted_seam_) counted_seam_();
-            // Only a handing thread that waits costs a writer the lock. Taking it first makes
-            // sure the waiter sleeps already, or looks at the count again.
-            if (waiting_.load()) {
+            // Only a handing thread that waits for this page costs a writer the lock. Taking
+            // it first makes sure the waiter sleeps already, or looks at the count again.
+            if (waiting_.load() && waited_lane_.load() == &lane &&
+                lane.written.load() >= waited_count_.load()) {
                 { const std::lock_guard<std::mutex> waiter(done_mutex_); }
                 done_.notify_one();
             }

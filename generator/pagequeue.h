@@ -52,11 +52,14 @@ class PageQueue {
     std::size_t backlog() const { return backlog_; }
     std::size_t backlog_bytes() const { return backlog_bytes_; }
     /// Waits until every page handed over is written; they come back in the order given.
-    std::deque<PageJob> drain() { return take(true); }
-    /// The written pages that no unwritten one comes before, in the order given; waits for
-    /// the first page when none is written yet. On a file system that is not for several
-    /// threads at once, where the caller's use of it must wait, it waits for every page.
-    std::deque<PageJob> take_written() { return take(!fs_.parallel_writes()); }
+    std::deque<PageJob> drain() { return take(0); }
+    /// The written pages that no unwritten one comes before, in the order given; waits until
+    /// no more than `keep` pages are left behind them, and for the first page at least. On a
+    /// file system that is not for several threads at once, where the caller's use of it
+    /// must wait, it waits for every page.
+    std::deque<PageJob> take_written(std::size_t keep = SIZE_MAX) {
+        return take(fs_.parallel_writes() ? keep : 0);
+    }
     /// A buffer of an earlier page, cleared, so that pages reuse their memory.
     std::string take_buffer();
     void give_buffer(std::string buffer);
@@ -87,15 +90,18 @@ class PageQueue {
         /// Its place among the pages of its lane.
         std::uint32_t seq;
     };
-    std::deque<PageJob> take(bool all);
+    std::deque<PageJob> take(std::size_t keep);
     void run(Lane& lane);
 
     FileSystem& fs_;
     std::deque<Lane> lanes_;
-    // Where the handing thread waits for a written page, and says that it does.
+    // Where the handing thread waits for a written page, and says for which: the writer of
+    // that lane wakes it once its count reaches the number, and no other writer does.
     std::mutex done_mutex_;
     std::condition_variable done_;
     std::atomic<bool> waiting_{false};
+    std::atomic<Lane*> waited_lane_{nullptr};
+    std::atomic<std::uint32_t> waited_count_{0};
     // Every page handed over and not yet returned; a deque keeps the writers' pointers valid.
     // This and what follows are the handing thread's own.
     std::deque<Queued> jobs_;

@@ -564,10 +564,11 @@ void pagebottom(RunState& st) {
     job.absent = listed_as_new(st);
     if (st.pass.writer != nullptr) {
         PageQueue& q = *st.pass.writer;
-        // The disk falls behind: what it has written so far is taken in, and the writers
-        // go on with the rest.
+        // The disk falls behind: once it has caught up by half, what it has written is taken
+        // in and the writers go on with the rest. Waiting for half, not for one page, spares
+        // both sides a sleep and a wake-up for every page.
         if (q.backlog() >= kBacklogPages || q.backlog_bytes() >= kBacklogBytes) {
-            take_in(st, q.take_written());
+            take_in(st, q.take_written(q.backlog() / 2));
         }
         job.bytes.swap(st.pass.page_out);
         st.pass.page_out = q.take_buffer();
