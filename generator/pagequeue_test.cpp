@@ -310,6 +310,27 @@ TEST(PageQueue, TakeWrittenWaitsForTheFirstPage) {
     }
 }
 
+// Asked to leave no more than four pages behind, take_written waits past a held page rather
+// than come back with the pages before it, which would have it wait again at the next page.
+TEST(PageQueue, TakeWrittenWaitsUntilTheWritersHaveCaughtUp) {
+    GatedFileSystem fs;
+    fs.hold("/site/p3.htm");
+    PageQueue q(fs, 3);
+    for (int i = 1; i <= 10; ++i) q.submit(job(page_names(i, i)[0], "b"));
+    fs.wait_until_written(page_names(1, 2), {});
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        fs.release();
+    });
+    const Lines got = paths_of(q.take_written(4));
+    releaser.join();
+    ASSERT_GE(got.size(), 6u);
+    Lines first = page_names(1, 10);
+    first.resize(got.size());
+    EXPECT_EQ(got, first);
+    EXPECT_EQ(q.backlog(), 10 - got.size());
+}
+
 // Ending the queue writes every page still queued: behind a held page, when the writers had
 // long fallen asleep, or with none at all.
 TEST(PageQueue, TheDestructorWritesWhatIsQueued) {
