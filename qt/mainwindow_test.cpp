@@ -19,6 +19,7 @@
 #include <memory>
 #include <set>
 
+#include "generator/build.h"
 #include "qt/desktop.h"
 #include "qt/dirwindow.h"
 #include "qt/testing.h"
@@ -238,6 +239,26 @@ class MainWindowTest : public QObject {
         QTest::mouseClick(button("Command1"), Qt::LeftButton);
         QCOMPARE(find<QLabel>("Label2")->text(), QStringLiteral("200 files written"));
         QCOMPARE(sink_.messages, QStringList());
+    }
+
+    // The status line and the directory box change at the screen's pace during a batch, and
+    // what they show at its end is its last status and the home directory.
+    void a_group_batch_ends_with_its_last_status_and_the_home_directory() {
+        std::string many;
+        for (int k = 1; k <= 300; ++k) {
+            many += "@FILE = p" + std::to_string(k) + "\r\n@TITLE = P\r\nx\r\n";
+        }
+        const std::string home = site("home", many);
+        site("home/member with a long name to be shortened", kTwoPages);
+        write_file(home + "_group.txt", "member with a long name to be shortened\r\n");
+        open(home);
+        QTest::mouseClick(button("Command11"), Qt::LeftButton);
+        QCOMPARE(sink_.messages, QStringList());
+        QCOMPARE(find<QLabel>("Label2")->text(), QStringLiteral("2 files written"));
+        QCOMPARE(find<QLineEdit>("Text2")->text(), qt::to_qstring(shortdir(home)));
+        QVERIFY(stdfs::exists(home + "p300.htm"));
+        QTest::mouseClick(button("Command10"), Qt::LeftButton);
+        QCOMPARE(find<QLabel>("Label2")->text(), QStringLiteral("300 files written"));
     }
 
     void toggler_only_exact_off_disables() {

@@ -22,11 +22,11 @@ void WindowReporter::set_displays(QLabel* status, QLabel* pass_label, QLineEdit*
     directory_ = directory;
 }
 
-void WindowReporter::message(const Origin* origin, std::string_view text) {
+void WindowReporter::show_message(const Origin* origin, std::string_view text) {
     sink_.show(parent_, to_qstring(format_message(origin, text)));
 }
 
-void WindowReporter::status(std::string_view text) {
+void WindowReporter::show_status(std::string_view text) {
     if (status_) status_->setText(to_qstring(text));
 }
 
@@ -34,10 +34,10 @@ void WindowReporter::pass_label(std::string_view text) {
     if (pass_label_) pass_label_->setText(to_qstring(text));
 }
 
-void WindowReporter::directory(std::string_view text) {
+void WindowReporter::show_directory(std::string_view text) {
     if (directory_) directory_->setText(to_qstring(text));
 }
 
-void WindowReporter::pump() { QCoreApplication::processEvents(); }
+void WindowReporter::process_events() { QCoreApplication::processEvents(); }
 
 }  // namespace lom::qt

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "lom/session.h"
+#include "shell/pace.h"
 
 class QLabel;
 class QLineEdit;
@@ -27,7 +28,8 @@ class MessageBoxSink : public MessageSink {
 };
 
 /// "*sink" must remain live while this reporter is in use. Displays not set are skipped.
-class WindowReporter : public Reporter {
+/// Progress comes at the screen's pace (PacedReporter).
+class WindowReporter : public PacedReporter {
   public:
     explicit WindowReporter(MessageSink& sink) : sink_(sink) {}
 
@@ -35,11 +37,13 @@ class WindowReporter : public Reporter {
     QWidget* parent() const { return parent_; }
     void set_displays(QLabel* status, QLabel* pass_label, QLineEdit* directory);
 
-    void message(const Origin* origin, std::string_view text) override;
-    void status(std::string_view text) override;
     void pass_label(std::string_view text) override;
-    void directory(std::string_view text) override;
-    void pump() override;
+
+  protected:
+    void show_message(const Origin* origin, std::string_view text) override;
+    void show_status(std::string_view text) override;
+    void show_directory(std::string_view text) override;
+    void process_events() override;
 
   private:
     MessageSink& sink_;

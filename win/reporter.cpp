@@ -26,14 +26,14 @@ void WindowReporter::set_displays(HWND status, HWND pass_label, HWND directory) 
     directory_ = directory;
 }
 
-void WindowReporter::message(const Origin* origin, std::string_view text) {
+void WindowReporter::show_message(const Origin* origin, std::string_view text) {
     sink_.show(parent_, format_message(origin, text));
 }
 
-void WindowReporter::status(std::string_view text) { show_text(status_, text); }
+void WindowReporter::show_status(std::string_view text) { show_text(status_, text); }
 void WindowReporter::pass_label(std::string_view text) { show_text(pass_label_, text); }
-void WindowReporter::directory(std::string_view text) { show_text(directory_, text); }
+void WindowReporter::show_directory(std::string_view text) { show_text(directory_, text); }
 
-void WindowReporter::pump() { pump_messages(); }
+void WindowReporter::process_events() { pump_messages(); }
 
 }  // namespace lom::win
