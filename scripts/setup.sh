@@ -4,8 +4,8 @@
 #   scripts/setup.sh --tests    that, and what the test suite needs (test libraries, sanitizer
 #                               runtime, Xvfb, Chromium, Java, an FTP server and client,
 #                               mingw-w64 and Wine, Node.js, the Debian package tools and
-#                               checkers, pandoc for the guide's conversions, hyperfine for
-#                               the benchmarks)
+#                               checkers, pandoc for the guide's conversions, hyperfine and
+#                               XTest for the benchmarks)
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core libstb-dev libcli11-dev
           libcpp-httplib-dev libgumbo-dev)
@@ -15,7 +15,7 @@ if [ "${1:-}" = --tests ]; then
              chromium default-jre-headless vsftpd lftp
              g++-mingw-w64-x86-64-posix googletest wine wine64
              dpkg-dev librsvg2-bin lintian desktop-file-utils appstream mandoc man-db bash-completion
-             pandoc hyperfine)
+             pandoc hyperfine libxtst-dev)
   # Node.js and npm for the tests with real clients; the machine may have its own Node.js.
   command -v npm >/dev/null || packages+=(nodejs npm)
 elif [ $# -gt 0 ]; then

@@ -168,6 +168,28 @@ TEST_F(Program, EscapeEndsARunningBuildAfterItsPage) {
     EXPECT_TRUE(IsWindowEnabled(control("Command1")));
 }
 
+// The status line and the directory box change at the screen's pace during a batch, and what
+// they show at its end is its last status and the home directory.
+TEST_F(Program, AGroupBatchEndsWithItsLastStatusAndTheHomeDirectory) {
+    const std::string member = "member with a long name to be shortened";
+    std::string list;
+    for (int i = 1; i <= 300; ++i) list += "@FILE = p" + std::to_string(i) + ".htm\r\nx\r\n";
+    write_file(scratch_.site() / "_template.txt", "@BODY\r\n");
+    write_file(scratch_.site() / "_html.txt", list);
+    write_file(scratch_.site() / "_group.txt", member + "\r\n");
+    write_file(scratch_.site() / member / "_template.txt", "@BODY\r\n");
+    write_file(scratch_.site() / member / "_html.txt",
+               "@FILE = a.htm\r\nx\r\n@FILE = b.htm\r\ny\r\n");
+    start();
+    click(control("Command11"));
+    EXPECT_EQ(sink_.messages, std::vector<std::string>{});
+    EXPECT_TRUE(fs::exists(scratch_.site() / "p300.htm"));
+    EXPECT_EQ(text_of(control("Label2")), "2 files written");
+    EXPECT_EQ(text_of(control("Text2")), shortdir(scratch_.site_dir()));
+    click(control("Command10"));
+    EXPECT_EQ(text_of(control("Label2")), "300 files written");
+}
+
 TEST_F(Program, ClosingTheWindowEndsARunningBuildFirst) {
     write_file(scratch_.site() / "_template.txt", "@BODY\r\n");
     std::string list;
