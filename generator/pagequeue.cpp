@@ -103,6 +103,8 @@ std::deque<PageJob> PageQueue::take(std::size_t keep) {
         jobs_.pop_front();
     }
     backlog_ -= out.size();
+    // Nothing is queued: a name's next page may go to any writer.
+    if (jobs_.empty()) lanes_by_name_.clear();
     return out;
 }
 

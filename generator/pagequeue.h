@@ -47,11 +47,16 @@ class PageQueue {
     PageQueue(const PageQueue&) = delete;
     PageQueue& operator=(const PageQueue&) = delete;
 
+    /// The file system and the number of writers it was made with.
+    const FileSystem& file_system() const { return fs_; }
+    int writers() const { return static_cast<int>(lanes_.size()); }
+
     void submit(PageJob job);
     /// Pages handed over and not yet returned, and their bytes.
     std::size_t backlog() const { return backlog_; }
     std::size_t backlog_bytes() const { return backlog_bytes_; }
     /// Waits until every page handed over is written; they come back in the order given.
+    /// The queue may then be used again, for other pages and names.
     std::deque<PageJob> drain() { return take(0); }
     /// The written pages that no unwritten one comes before, in the order given; waits until
     /// no more than `keep` pages are left behind them, and for the first page at least. On a

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "generator/build.h"
+#include "generator/group.h"
 #include "generator/runstate.h"
 #include "tests/test_site.h"
 
@@ -546,6 +547,38 @@ TEST_F(QueuedPagesOnDisk, ASecondBuildLeavesTheTemporaryFileOfTheFirstAlone) {
     for (const auto& e : stdfs::directory_iterator(dir_)) {
         EXPECT_FALSE(is_temporary_name(e.path().filename().string())) << e.path();
     }
+}
+
+// The writers outlive a pass: in a group batch on the disk each site's pages, of the same
+// names as the others' and named relative to the site, go into that site's directory, and a
+// build afterwards still writes whole pages.
+TEST_F(QueuedPagesOnDisk, AGroupBatchWritesEachSitesPagesIntoItsOwnDirectory) {
+    put("_group.txt", "a\r\nb\r\n");
+    for (const char* member : {"a", "b"}) {
+        stdfs::create_directories(dir_ / member);
+        put(std::string(member) + "/_template.txt",
+            crlf(std::string(member) + "\n<!--BODY HERE-->\n"));
+        put(std::string(member) + "/_html.txt",
+            crlf(page_list(30, [](int i) { return "b" + std::to_string(i); })));
+    }
+    RealFileSystem rfs(dir_.string());
+    CollectingReporter reporter;
+    Settings settings;
+    Build build(rfs, reporter, settings, "", testing::test_clock());
+    beginrun(build.state());
+    dogroup(build.state());
+    EXPECT_EQ(reporter.messages, Lines{});
+    EXPECT_EQ(build.state().totals.pages_written, 90);
+    for (int i = 1; i <= 30; ++i) {
+        const std::string p = "p" + std::to_string(i) + ".htm";
+        EXPECT_EQ(get(p), page(i)) << p;
+        EXPECT_EQ(get("a/" + p), "a\r\n" + page(i)) << p;
+        EXPECT_EQ(get("b/" + p), "b\r\n" + page(i)) << p;
+    }
+    put("_html.txt", crlf(page_list(30, [](int i) { return "c" + std::to_string(i); })));
+    build.doit();
+    EXPECT_EQ(reporter.status_, "30 files written");
+    EXPECT_EQ(get("p30.htm"), crlf("<!--BODY HERE-->\nc30\n"));
 }
 
 // A name in the listing that differs from a page's in letter case only: on a disk that keeps

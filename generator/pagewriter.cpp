@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <thread>
 
 #ifdef __linux__
@@ -257,6 +258,16 @@ int writers(const FileSystem& fs) {
     return static_cast<int>(std::min(cpus, 5u)) - 1;
 }
 
+/// The writers of the run, made anew only when the file system or their number changes.
+PageQueue& kept_writers(RunState& st, int writers) {
+    std::shared_ptr<PageQueue>& q = st.writers;
+    if (!q || &q->file_system() != st.env.fs || q->writers() != writers) {
+        q.reset();
+        q = std::make_shared<PageQueue>(*st.env.fs, writers);
+    }
+    return *q;
+}
+
 /// Puts the writers and the settling front of the file system and reporter in place
 /// for a page loop, and the build's own back after it, every queued page written.
 class QueuedWriting {
@@ -265,7 +276,7 @@ class QueuedWriting {
         : st_(st),
           fs_(*st.env.fs),
           reporter_(*st.env.reporter),
-          queue_(fs_, writers),
+          queue_(kept_writers(st, writers)),
           settling_fs_(st, fs_),
           settling_reporter_(st, reporter_) {
         st.pass.writer = &queue_;
@@ -285,7 +296,7 @@ class QueuedWriting {
     RunState& st_;
     FileSystem& fs_;
     Reporter& reporter_;
-    PageQueue queue_;
+    PageQueue& queue_;
     SettlingFileSystem settling_fs_;
     SettlingReporter settling_reporter_;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -156,6 +157,11 @@ struct RunState {
     MacroState macros;
     VarPlans var_plans;
     BlockState blocks;
+
+    /// The page writer's threads, kept from pass to pass and from site to site of a group
+    /// batch, so that each pass does not start and end threads of its own; they hold no page
+    /// between passes. The page writer makes them.
+    std::shared_ptr<PageQueue> writers;
 
     /// Interned file names for Origin; they live as long as the run state.
     const std::string* intern_file(std::string_view name);
