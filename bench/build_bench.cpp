@@ -18,9 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
-#include <string>
 
 #include "base/config.h"
 #include "base/filesystem.h"
@@ -292,9 +292,7 @@ void BM_SafeFloor(benchmark::State& state) {
 
 BENCHMARK(BM_Build)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SafeFloor)
-    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SafeFloor)->ArgsProduct({{0, 1}, {1, 2, 4, 8}})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -77,7 +77,8 @@ int pack(const fs::path& dir, const char* out_path) {
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--pack") == 0) return pack(argv[2], argv[3]);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: safe_floor --pack DIR PACK | safe_floor THREADS PACK OUTDIR\n");
+        std::fprintf(stderr,
+                     "usage: safe_floor --pack DIR PACK | safe_floor THREADS PACK OUTDIR\n");
         return 2;
     }
     const int threads = std::max(1, std::atoi(argv[1]));
