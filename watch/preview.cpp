@@ -1,7 +1,9 @@
 #include "watch/preview.h"
 
 #include <httplib.h>
+#ifndef _WIN32
 #include <sys/socket.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -179,7 +181,13 @@ PreviewServer::PreviewServer(std::size_t max_streams) : impl_(std::make_unique<I
     impl->server.set_tcp_nodelay(true);
     impl->server.set_socket_options([impl](socket_t sock) {
         int yes = 1;
+#ifdef _WIN32
+        // There SO_REUSEADDR would let a second server take the port over; this keeps it ours.
+        ::setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes),
+                     sizeof yes);
+#else
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#endif
         impl->listen_socket = sock;
     });
     // An idle kept-alive connection holds its worker (and stop()) this long.
