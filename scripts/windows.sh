@@ -23,7 +23,7 @@ version=$(sed -n 's/^project(lom VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 work=$(mktemp -d)
 cleanup() {
-  rm -f /etc/apt/sources.list.d/lom-deb-src.sources
+  rm -f /etc/apt/sources.list.d/lom-deb-src.sources /etc/apt/sources.list.d/lom-deb-src.list
   # Every Wine server this script started for a prefix of its own.
   for prefix in "$work"/wine-*; do
     [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
@@ -43,26 +43,20 @@ fetch_sources() {
   fi
   local list=/etc/apt/sources.list.d/lom-deb-src.sources
   # The deb stanzas of the machine's own mirror, as deb-src.
-  {
-    for f in /etc/apt/sources.list.d/*.sources; do
-      [ "$f" = "$list" ] || sed -n '/^Types:/{s/^Types:.*/Types: deb-src/};p' "$f"
-      echo
-    done
-    if [ -f /etc/apt/sources.list ]; then
-      sed -n 's/^deb \(.*\)/# deb-src \1/p' /etc/apt/sources.list
-    fi
-  } > "$list"
-  if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
-    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > /etc/apt/sources.list.d/lom-deb-src.list
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ "$f" = "$list" ] || { sed 's/^Types:.*/Types: deb-src/' "$f"; echo; }
+  done > "$list"
+  if [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list > "${list%.sources}.list"
   fi
   apt-get update -qq
   mkdir -p "$dir/download"
   (cd "$dir/download" && apt-get source --download-only -qq gumbo-parser cpp-httplib)
-  rm -f "$list" /etc/apt/sources.list.d/lom-deb-src.list
+  rm -f "$list" "${list%.sources}.list"
   apt-get update -qq || true
   rm -rf "$dir/gumbo-parser" "$dir/cpp-httplib"
-  dpkg-source --no-check -x "$dir"/download/gumbo-parser_*.dsc "$dir/gumbo-parser" >/dev/null
-  dpkg-source --no-check -x "$dir"/download/cpp-httplib_*.dsc "$dir/cpp-httplib" >/dev/null
+  dpkg-source -x "$dir"/download/gumbo-parser_*.dsc "$dir/gumbo-parser" >/dev/null
+  dpkg-source -x "$dir"/download/cpp-httplib_*.dsc "$dir/cpp-httplib" >/dev/null
 }
 fetch_sources
 
@@ -86,8 +80,8 @@ cp -r examples/demo "$stage/lom/example"
 # configuration directory or to name with LOM_HOME; the installer puts them in place.
 cp -r examples/config "$stage/lom/example-config"
 guide=no
-if [ -x docs/make.sh ]; then
-  docs/make.sh html "$stage/lom/guide.html"
+if [ -f docs/make.sh ]; then
+  bash docs/make.sh html "$stage/lom/guide.html"
   guide=yes
 else
   echo "release: no guide (docs/make.sh is missing)" >&2
@@ -178,8 +172,10 @@ done < <(tr -d '\r' < examples/args)
 done
 echo "release check: the zip's lom.exe builds the example as expected"
 
-# Its link check reports what the Linux build's reports, separators aside.
-(cd "$site" && SOURCE_DATE_EPOCH=1078491600 LOM_HOME="$config" \
+# Its link check of the example as it comes (the group's member not built yet, so that three
+# links lead nowhere) reports what the Linux build's reports, separators aside.
+cp -r examples/demo "$work/check-links"
+(cd "$work/check-links" && SOURCE_DATE_EPOCH=1078491600 LOM_HOME="$config" \
   wine "$work/check/lom/lom.exe" check >"$work/check.out" 2>"$work/check.err") && status=0 || status=$?
 [ "$status" -eq 1 ] || { echo "release check: lom check exited $status, not 1" >&2; exit 1; }
 tr -d '\r' < "$work/check.err" | tr '\\' / > "$work/check.got"
@@ -188,7 +184,7 @@ _html.txt:76: www/media.htm: garden/plants.htm does not resolve
 _html.txt:76: www/media.asp: garden/plants.htm does not resolve
 _html.txt:109: www/singlehtml.asp: garden/plants.htm does not resolve
 EOF
-printf '0 files written\n16 pages checked, 3 targets do not resolve\n' > "$work/check.want-out"
+printf '8 files written\n16 pages checked, 3 targets do not resolve\n' > "$work/check.want-out"
 diff -u "$work/check.want" "$work/check.got" >&2 || { echo "release check: lom check's messages differ" >&2; exit 1; }
 diff -u "$work/check.want-out" <(tr -d '\r' < "$work/check.out") >&2 ||
   { echo "release check: lom check's output differs" >&2; exit 1; }
@@ -198,8 +194,9 @@ echo "release check: the zip's lom check reports the example's broken links"
 # makes the stream say "reload", and Ctrl-C (SIGINT to the process group, as a console's
 # Ctrl-C reaches every program in it) ends lom.exe and its helper.
 serve_log=$work/serve.out
+# (The subshell becomes setsid, which becomes Wine: one process, the leader of its group.)
 (cd "$site" && SOURCE_DATE_EPOCH=1078491600 LOM_HOME="$config" \
-  setsid wine "$work/check/lom/lom.exe" serve --port 0 >"$serve_log" 2>"$work/serve.err") &
+  exec setsid wine "$work/check/lom/lom.exe" serve --port 0 >"$serve_log" 2>"$work/serve.err") &
 serve_pid=$!
 port=
 for _ in $(seq 300); do

@@ -19,6 +19,16 @@ fail() {
   echo "msi check: $*" >&2
   exit 1
 }
+# msiexec with a log of its own, shown when it fails.
+msiexec() {
+  local log=$HOME/msiexec.log status=0
+  wine msiexec "$@" /qn /l*v "$(winepath -w "$log")" || status=$?
+  wineserver -w
+  if [ "$status" -ne 0 ]; then
+    tr -d '\r' < "$log" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tail -40 >&2 || tail -40 "$log" >&2
+    fail "msiexec $1 exited $status"
+  fi
+}
 
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
@@ -58,8 +68,7 @@ arp_entry() {
   done
 }
 
-wine msiexec /i "$(winepath -w "$LOM_MSI")" /qn || fail "msiexec /i exited $?"
-wineserver -w
+msiexec /i "$(winepath -w "$LOM_MSI")"
 
 files=(lom.exe lom-gui.exe lom-serve.exe lom-check.exe lom-firststart.exe readme.txt
        example/_html.txt example/garden/_html.txt example/images/zbar.gif
@@ -135,16 +144,14 @@ wineserver -w
 echo "msi check: the Start menu's LOM opens the example and do one builds it without a box"
 
 # A newer package replaces this one: one entry, the newer version, the files in place.
-wine msiexec /i "$(winepath -w "$LOM_NEWER_MSI")" /qn || fail "msiexec /i (newer) exited $?"
-wineserver -w
+msiexec /i "$(winepath -w "$LOM_NEWER_MSI")"
 entry=$(arp_entry)
 [ "$(wc -w <<<"$entry")" -eq 1 ] || fail "after the upgrade, no one uninstall entry: $entry"
 [ "$(reg_value "$entry" DisplayVersion)" = "$LOM_NEWER_VERSION" ] || fail "the upgrade's version"
 for f in "${files[@]}"; do [ -f "$inst/$f" ] || fail "after the upgrade $f is missing"; done
 echo "msi check: a newer MSI upgrades in place"
 
-wine msiexec /x "$(winepath -w "$LOM_NEWER_MSI")" /qn || fail "msiexec /x exited $?"
-wineserver -w
+msiexec /x "$(winepath -w "$LOM_NEWER_MSI")"
 [ ! -e "$inst" ] || fail "left behind: $(cd "$inst" && find . | head)"
 [ ! -e "$menu" ] || fail "the Start menu folder is left behind"
 path=$(reg_value 'HKCU\Environment' PATH)
