@@ -145,7 +145,11 @@ CheckResult check_pages(const FileSystem& fs, const std::vector<CheckPage>& page
             continue;
         }
         ++result.pages;
+#ifdef _WIN32
+        const std::size_t cut = page.path.find_last_of("/\\");
+#else
         const std::size_t cut = page.path.find_last_of('/');
+#endif
         const std::string dir =
             cut == std::string::npos ? std::string() : page.path.substr(0, cut + 1);
         for (const std::string& target : page_targets(html)) {

@@ -1,9 +1,19 @@
 // lom-serve and lom-check: what `lom serve` and `lom check` start, with the same arguments.
 #include <CLI/CLI.hpp>
 
+#include "base/process.h"
 #include "cli/common.h"
 
 int main(int argc, char** argv) {
+    // As in lom: on Windows the bytes written are the bytes that arrive, and the arguments
+    // are UTF-8.
+    lom::binary_standard_streams();
+    std::vector<std::string> args = lom::program_arguments(argc, argv);
+    std::vector<char*> arg_ptrs;
+    for (std::string& a : args) arg_ptrs.push_back(a.data());
+    arg_ptrs.push_back(nullptr);
+    argv = arg_ptrs.data();
+
     CLI::App app{"The part of lom that serves the preview or checks links; lom starts it."};
     app.require_subcommand(1);
     app.fallthrough();
@@ -14,6 +24,7 @@ int main(int argc, char** argv) {
         if (word == "--") break;
         if (word == "-q" || word == "--quiet") lom::cli::set_quiet(true);
     }
+    app.allow_windows_style_options(false);
     lom::cli::Context ctx;
 #ifdef LOM_PREVIEW
     lom::cli::register_watch_commands(app, ctx);

@@ -11,7 +11,7 @@
 #include "watch/watchloop.h"
 #ifdef LOM_PREVIEW
 #include "watch/preview.h"
-#elif !defined(_WIN32)
+#else
 #include "cli/helper.h"
 #endif
 
@@ -43,7 +43,13 @@ extern "C" void on_watch_interrupt(int) {
 /// A directory of the summary as a full path; relative ones lie below the site directory.
 std::string full_dir(const std::string& dir, const std::string& site) {
     if (dir.empty()) return site;
+#ifdef _WIN32
+    // "c:\web\" and "\\server\share\" are full paths, and so is "\web\" on the site's drive.
+    if (dir[0] == '\\' || dir[0] == '/' || (dir.size() >= 2 && dir[1] == ':')) return dir;
+    return site + dir;
+#else
     return dir[0] == '/' ? dir : site + dir;
+#endif
 }
 #endif
 
@@ -92,7 +98,9 @@ int run_watch(const WatchArgs& args, [[maybe_unused]] bool serve) {
                                           "picks a free one)");
             return 1;
         }
+#ifdef SIGPIPE
         std::signal(SIGPIPE, SIG_IGN);
+#endif
         // The address is what serve gives, -q or not: with --port 0 nothing else tells it.
         std::cout << "Serving http://127.0.0.1:" << server->port() << "/" << std::endl;
     }
@@ -196,7 +204,6 @@ void register_watch_commands(CLI::App& app, Context& ctx) {
     add_watch_options(watch, *wopt);
     watch->callback([wopt, &ctx] { ctx.exit_code = run_watch(*wopt, false); });
 
-#ifndef _WIN32
     auto sopt = std::make_shared<WatchArgs>();
     CLI::App* serve = app.add_subcommand(
         "serve",
@@ -225,7 +232,6 @@ void register_watch_commands(CLI::App& app, Context& ctx) {
         if (!sopt->dir.empty()) args.insert(args.end(), {"--", sopt->dir});
         ctx.exit_code = run_helper("lom-serve", args);
     });
-#endif
 #endif
 }
 

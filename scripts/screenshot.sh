@@ -51,6 +51,9 @@ if [ -n "$windows" ]; then
   # A Wine prefix of its own, whose windows Wine frames itself (there is no window manager).
   export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
   wine cmd /c exit >/dev/null 2>&1 || true
+  # Wine's own fonts (fonts-wine), which it does not find by itself: without them the title
+  # bar's buttons show as "0 1 r" and every text falls back to another face.
+  cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d Y /f >/dev/null 2>&1
   # Its server, started without a display, must be gone before the program starts on one.

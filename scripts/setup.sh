@@ -13,7 +13,7 @@ if [ "${1:-}" = --tests ]; then
   packages+=(clang clang-format libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
              libsqlite3-dev xvfb xauth imagemagick xdotool x11-utils
              chromium default-jre-headless vsftpd lftp
-             g++-mingw-w64-x86-64-posix googletest wine wine64
+             g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine wixl msitools
              dpkg-dev librsvg2-bin lintian desktop-file-utils appstream mandoc man-db bash-completion
              pandoc hyperfine libxtst-dev)
   # Node.js and npm for the tests with real clients; the machine may have its own Node.js.

@@ -76,7 +76,42 @@ TEST(MainFormShown, AtStartTheButtonsStandAsTheTableHasThem) {
     }
     EXPECT_EQ(s.shown().at("Label4").caption, "");
     EXPECT_EQ(s.shown().at("openhtmls").enabled, false);
-    EXPECT_EQ(s.shown().at("mnu_kq").enabled, false);
+}
+
+// The companion entry asks for a program to start and for nothing else: not the group file
+// beside it in the File menu. Windows has a default program, so there it is always enabled.
+TEST(MainFormShown, TheCompanionEntryFollowsTheCompanionSettingAlone) {
+    const bool has_default = kDefaultCompanion[0] != '\0';
+    struct Row {
+        bool companion, group, enabled;
+    } const rows[] = {
+        {false, false, has_default},
+        {true, false, true},
+        {false, true, has_default},
+        {true, true, true},
+    };
+    for (const Row& row : rows) {
+        Site s;
+        if (row.companion) s.settings.set("companion", testing::kNoopCommand);
+        if (row.group) s.fs.add_file("/site/_group.txt", "\r\n");
+        EXPECT_EQ(s.shown().at("mnu_kq").enabled, row.enabled)
+            << "companion " << row.companion << ", group file " << row.group;
+        EXPECT_EQ(s.shown().at("openhtmls").enabled, row.group);
+    }
+}
+
+TEST(MainFormShown, TheCompanionIsTheSettingsProgramElseTheDefault) {
+    Site unset;
+#ifdef _WIN32
+    EXPECT_EQ(unset.shell().companion_command(),
+              std::vector<std::string>{"c:\\utils\\tallowby.exe"});
+#else
+    EXPECT_EQ(unset.shell().companion_command(), std::vector<std::string>{});
+#endif
+    Site set;
+    set.settings.set("companion", "\"my tools/other.exe\" --quiet");
+    EXPECT_EQ(set.shell().companion_command(),
+              (std::vector<std::string>{"my tools/other.exe", "--quiet"}));
 }
 
 TEST(MainFormShown, FollowsTheGroupTheCompanionTheNewYearAndTheJumpList) {

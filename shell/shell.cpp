@@ -60,7 +60,7 @@ void Shell::start(const std::optional<std::string>& argument, const std::string&
     browser_ = setting_command(config_.settings, "browser", "xdg-open");
 #endif
     ftp_client_ = setting_command(config_.settings, "ftp.client", "lftp -f");
-    companion_ = setting_command(config_.settings, "companion", "");
+    companion_ = setting_command(config_.settings, "companion", kDefaultCompanion);
     loadjumplist();
     ftp_list_ = loadftplist(fs, config_.config_dir, config_.legacy_dir);
 

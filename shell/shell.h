@@ -32,6 +32,14 @@ struct ShellConfig {
 /// settings, with these collaborators (which must outlive the Shell).
 ShellConfig desktop_config(FileSystem& fs, Reporter& reporter, const Clock& clock);
 
+/// The companion program started from the File menu when no `companion` setting names
+/// another: on Windows the one the entry is named after, elsewhere none.
+#ifdef _WIN32
+inline constexpr const char* kDefaultCompanion = "c:\\utils\\tallowby.exe";
+#else
+inline constexpr const char* kDefaultCompanion = "";
+#endif
+
 class Shell {
   public:
     explicit Shell(ShellConfig config);
@@ -64,7 +72,8 @@ class Shell {
     bool new_year() const { return new_year_; }
     /// The new-year label's caption.
     std::string new_year_caption() const { return new_year_ ? "EOY ON!" : ""; }
-    /// The companion program is set, so its menu entry can be used.
+    /// There is a companion program to start (the setting's, or on Windows the default), so
+    /// its menu entry can be used.
     bool companion_set() const { return !companion_.empty(); }
 
     void loadjumplist();
@@ -114,6 +123,8 @@ class Shell {
     bool dir2();
     bool run_ftp();
     bool companion();
+    /// The companion program's command words; empty when there is none.
+    const std::vector<std::string>& companion_command() const { return companion_; }
 
     /// A clipboard converter on the clipboard's text (UTF-8), with the converter window's
     /// boxes in `options` and the form-mail recipient from the settings; nothing when it

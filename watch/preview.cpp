@@ -1,12 +1,14 @@
 #include "watch/preview.h"
 
-#include <arpa/inet.h>
 #include <httplib.h>
+#ifndef _WIN32
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -412,7 +414,13 @@ PreviewServer::PreviewServer(std::size_t max_streams) : impl_(std::make_unique<I
     };
     impl->server.set_socket_options([impl](socket_t sock) {
         int yes = 1;
+#ifdef _WIN32
+        // There SO_REUSEADDR would let a second server take the port over; this keeps it ours.
+        ::setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes),
+                     sizeof yes);
+#else
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+#endif
         impl->listen_socket = sock;
     });
     impl->server.Get(

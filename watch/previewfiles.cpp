@@ -1,8 +1,14 @@
 #include "watch/previewfiles.h"
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "base/paths.h"
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -58,10 +64,91 @@ bool split_path(std::string_view path, std::vector<std::string>& out) {
             i += 2;
         }
         if (c == '\\' || is_control(static_cast<unsigned char>(c))) return false;
+#ifdef _WIN32
+        // "page.htm::$DATA" and "c:" name something other than a file of this directory.
+        if (c == ':') return false;
+#endif
         seg += c;
     }
     return end_segment();
 }
+
+enum class Found { kNone, kFile, kDir };
+
+#ifdef _WIN32
+
+/// The final path of an open file or directory ("\\?\C:\web\x"); empty when there is none.
+std::wstring final_path(HANDLE h) {
+    std::wstring out(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetFinalPathNameByHandleW(h, out.data(), static_cast<DWORD>(out.size()),
+                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return {};
+        if (n < out.size()) {
+            out.resize(n);
+            return out;
+        }
+        out.resize(n + 1);
+    }
+}
+
+HANDLE open_path(const std::wstring& path) {
+    // Directories open only with backup semantics; a reparse point is followed, and where
+    // it led is checked afterwards on the handle itself.
+    return ::CreateFileW(path.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+/// Reads root + segs, where what the opened handle's final path names lies below the root's
+/// final path; a junction or link that leads out, or a device name, finds nothing.
+Found read_below(const std::string& root, const std::vector<std::string>& segs, std::string& out) {
+    const std::wstring root_w = wide_from_bytes(root);
+    HANDLE dir = open_path(root_w);
+    if (dir == INVALID_HANDLE_VALUE) return Found::kNone;
+    std::wstring base = final_path(dir);
+    ::CloseHandle(dir);
+    if (base.empty()) return Found::kNone;
+    if (base.back() != L'\\') base += L'\\';
+    std::wstring joined = root_w;
+    for (const std::string& seg : segs) {
+        if (!joined.empty() && joined.back() != L'\\' && joined.back() != L'/') joined += L'\\';
+        joined += wide_from_bytes(seg);
+    }
+    HANDLE h = open_path(joined);
+    if (h == INVALID_HANDLE_VALUE) return Found::kNone;
+    Found found = Found::kNone;
+    std::wstring real = final_path(h);
+    if (!real.empty() && real.back() != L'\\') real += L'\\';
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool below =
+        !real.empty() && real.size() >= base.size() &&
+        ::CompareStringOrdinal(real.c_str(), static_cast<int>(base.size()), base.c_str(),
+                               static_cast<int>(base.size()), TRUE) == CSTR_EQUAL;
+    if (below && ::GetFileType(h) == FILE_TYPE_DISK && ::GetFileInformationByHandle(h, &info)) {
+        if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            found = Found::kDir;
+        } else {
+            const unsigned long long size =
+                (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+            out.resize(static_cast<std::size_t>(size));
+            std::size_t got = 0;
+            while (got < out.size()) {
+                DWORD n = 0;
+                const DWORD want =
+                    static_cast<DWORD>(std::min<std::size_t>(out.size() - got, 1u << 30));
+                if (!::ReadFile(h, out.data() + got, want, &n, nullptr) || n == 0) break;
+                got += n;
+            }
+            out.resize(got);
+            found = Found::kFile;
+        }
+    }
+    ::CloseHandle(h);
+    return found;
+}
+
+#else
 
 std::string real_path(const std::string& path) {
     std::array<char, PATH_MAX> buf{};
@@ -76,8 +163,6 @@ bool below(const std::string& real, const std::string& base) {
     return real.size() > base.size() && real.compare(0, base.size(), base) == 0 &&
            real[base.size()] == '/';
 }
-
-enum class Found { kNone, kFile, kDir };
 
 /// Reads root + segs, where the file's real path lies below the real root; every component
 /// of that real path is then opened without following links, so that a link swapped in
@@ -126,6 +211,8 @@ Found read_below(const std::string& root, const std::vector<std::string>& segs, 
     ::close(fd);
     return found;
 }
+
+#endif
 
 std::string encode_segment(const std::string& seg) {
     static constexpr char kHex[] = "0123456789ABCDEF";

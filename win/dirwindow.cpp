@@ -162,6 +162,9 @@ void DirWindow::open_at(const std::wstring& root, const std::wstring& dir) {
     }
     TreeView_SelectItem(tree, at);
     TreeView_EnsureVisible(tree, at);
+    // Making the row visible scrolls to its label's start, which cuts the levels above it off
+    // at the left; the row stays in view at the left edge, with the path that leads to it.
+    SendMessageW(tree, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
     show_files(path);
 }
 

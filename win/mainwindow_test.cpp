@@ -239,6 +239,31 @@ TEST_F(Program, TheJumpListFillsItsMenuAndSwitches) {
     EXPECT_TRUE(sink_.messages.empty());
 }
 
+// Without a setting the entry starts the companion program it is named after; a setting
+// names another. The default is not on this machine, and a program that cannot be started is
+// reported.
+TEST_F(Program, TheCompanionEntryStartsTheDefaultProgramOrTheSettingsOne) {
+    start();
+    ASSERT_TRUE(main().menu_entry("mnu_kq")->enabled);
+    choose(main().hwnd(), main().menu_id("mnu_kq"));
+    EXPECT_EQ(sink_.messages,
+              std::vector<std::string>{"Cannot start the program \"c:\\utils\\tallowby.exe\""});
+
+    desktop_.reset();
+    write_file(scratch_.config() / "settings.ini",
+               "companion = cmd.exe /c echo started> companion.txt\r\n");
+    start();
+    ASSERT_TRUE(main().menu_entry("mnu_kq")->enabled);
+    choose(main().hwnd(), main().menu_id("mnu_kq"));
+    EXPECT_TRUE(sink_.messages.empty());
+    // The program is not waited for; it runs in the site directory.
+    const fs::path written = scratch_.site() / "companion.txt";
+    for (int i = 0; i < 200 && read_file(written).find("started") == std::string::npos; ++i) {
+        Sleep(50);
+    }
+    EXPECT_EQ(read_file(written), "started\r\n");
+}
+
 TEST_F(Program, StoreDirWritesTheSettingsFile) {
     start();
     click(control("Command7"));
@@ -468,6 +493,35 @@ TEST_F(Program, TheDirectoryWindowTakesTheChosenDirectory) {
     EXPECT_TRUE(w.done());
     EXPECT_EQ(desktop_->shell->site_dir(), scratch_.site_dir() + "other\\");
     EXPECT_EQ(text_of(control("Text2")), shortdir(scratch_.site_dir() + "other\\"));
+    EXPECT_TRUE(sink_.messages.empty());
+}
+
+// A chosen folder deep below the root, with names wider than the tree: the tree shows it with
+// its upper levels, scrolled to its left edge.
+TEST_F(Program, TheDirectoryTreeShowsTheChosenFolderFromItsLeftEdge) {
+    fs::path deep = scratch_.site();
+    for (int i = 0; i < 6; ++i) deep /= "a folder with a rather long name " + std::to_string(i);
+    fs::create_directories(deep);
+    start();
+    DirWindow w(*desktop_->shell, desktop_->reporter, main().hwnd());
+    w.show();
+    const std::wstring dir = deep.wstring();
+    w.open_at(dir.substr(0, 3), dir);
+    ASSERT_EQ(w.chosen_dir(), utf8_from_wide(dir) + "\\");
+    HWND tree = w.control("Dir1");
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    // The names are wider than the tree, so it can scroll sideways, and stands at its left.
+    ASSERT_TRUE(GetScrollInfo(tree, SB_HORZ, &bar));
+    EXPECT_GT(bar.nMax - bar.nMin + 1, static_cast<int>(bar.nPage));
+    EXPECT_EQ(bar.nPos, 0);
+    // The chosen folder's row is in view.
+    RECT row{}, client{};
+    ASSERT_TRUE(TreeView_GetItemRect(tree, TreeView_GetSelection(tree), &row, TRUE));
+    GetClientRect(tree, &client);
+    EXPECT_GE(row.top, 0);
+    EXPECT_LE(row.bottom, client.bottom);
     EXPECT_TRUE(sink_.messages.empty());
 }
 

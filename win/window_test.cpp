@@ -165,7 +165,7 @@ TEST_F(Windows, TheMainMenuIsTheTables) {
         shown_menu += "\n";
     }
     EXPECT_EQ(shown_menu,
-              "File: Tallowby(off) l/c dir Rename files Fix names add \"_t.gif\" Calculate "
+              "File: Tallowby l/c dir Rename files Fix names add \"_t.gif\" Calculate "
               "dimensions Open all html.txt(off) Open all templates(off) - Edit FTP list Edit FTP "
               "bat file - Quit\n"
               "Jump to: - Edit Jump to list Reload Jump to list\n"
