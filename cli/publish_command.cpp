@@ -13,6 +13,7 @@
 #include "publish/publisher.h"
 #include "publish/transport.h"
 #include "shell/destination.h"
+#include "shell/launch.h"
 #include "shell/lists.h"
 #else
 #include "cli/helper.h"
@@ -94,7 +95,8 @@ int run_publish(const PublishArgs& a) {
         reporter.message(nullptr, why);
         return 1;
     }
-    if (d->scheme == Destination::Scheme::kFtp && !a.quiet && !a.dry_run) {
+    // Said to the one at the terminal; a script's output stays the summary and the messages.
+    if (d->scheme == Destination::Scheme::kFtp && !a.quiet && !a.dry_run && ::isatty(2) != 0) {
         std::cerr << "lom: " << d->address
                   << " is plain FTP: the password and the files cross the network unencrypted\n";
     }
@@ -107,7 +109,7 @@ int run_publish(const PublishArgs& a) {
     job.options.max_deletes = a.max_deletes;
     job.options.all = a.all;
 
-    const std::string sftp = session.settings().get("sftp").value_or("sftp");
+    const std::vector<std::string> sftp = setting_command(session.settings(), "sftp", "sftp");
     QuietProgress quiet(reporter, a.quiet);
     const PublishSummary s = publish(job, quiet, [&]() -> std::unique_ptr<Transport> {
         if (d->scheme == Destination::Scheme::kSftp) return make_sftp_transport(*d, sftp);
@@ -118,7 +120,9 @@ int run_publish(const PublishArgs& a) {
         for (const std::string& n : s.to_send_names) std::cout << "send " << n << '\n';
         for (const std::string& n : s.to_remove_names) std::cout << "remove " << n << '\n';
     }
-    if (!a.quiet || a.dry_run) std::cout << summary_line(s, job.options) << '\n';
+    // A publish that failed before it sent anything has no summary beside its message.
+    const bool any = s.ok || s.sent > 0 || s.removed > 0;
+    if ((!a.quiet && any) || a.dry_run) std::cout << summary_line(s, job.options) << '\n';
     return s.ok && reporter.messages() == 0 ? 0 : 1;
 }
 #else

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -21,18 +22,25 @@ namespace lom {
 
 namespace {
 
-/// One argument of an sftp batch line; sftp's own reader takes "..." with "\" escapes, and a
-/// local name of put is a pattern, whose special characters are escaped as well.
-std::string quoted(const std::string& s, bool pattern) {
-    std::string q = "\"";
+/// One argument of an sftp batch line. Unquoted, with every character of sftp's own syntax
+/// (blanks, quotes, "\\", the pattern characters of put's local name) after a "\\": within
+/// quotes sftp would keep a pattern's "\\".
+std::string quoted(const std::string& s) {
+    std::string q;
     for (char c : s) {
-        if (c == '"' || c == '\\' || (pattern && (c == '*' || c == '?' || c == '[' || c == ']'))) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (!(std::isalnum(u) || u >= 0x80 || c == '/' || c == '.' || c == '_' || c == '-')) {
             q += '\\';
         }
         q += c;
     }
-    q += '"';
     return q;
+}
+
+/// A remote name as an argument; one relative to the login folder begins with "./", so that
+/// no name reads as an option.
+std::string remote_arg(const std::string& remote) {
+    return quoted(remote.empty() || remote.front() == '/' ? remote : "./" + remote);
 }
 
 std::string parent_of(const std::string& remote) {
@@ -49,14 +57,19 @@ struct Command {
 
 class SftpTransport : public Transport {
   public:
-    SftpTransport(const Destination& d, std::string program)
-        : d_(d), program_(std::move(program)) {}
+    SftpTransport(const Destination& d, std::vector<std::string> command)
+        : d_(d), command_(std::move(command)) {
+        if (command_.empty()) command_ = {"sftp"};
+    }
 
     bool run(const std::vector<Upload>& uploads, const std::vector<std::string>& removals,
              TransferEvents& events, std::string* failure) override;
 
   private:
+    std::vector<std::string> arguments() const;
     bool start(std::string* failure);
+    /// Removes a temporary file that a failed upload left, over a connection of its own.
+    bool remove_left(const std::string& tmp) const;
     void queue_upload(const Upload& u, std::size_t i);
     void queue_removal(const std::string& r, std::size_t j);
     void queue(const std::string& line, Command c);
@@ -66,7 +79,7 @@ class SftpTransport : public Transport {
     std::string answer() const;
 
     Destination d_;
-    std::string program_;
+    std::vector<std::string> command_;
     pid_t pid_ = -1;
     int in_ = -1, out_ = -1, err_ = -1;
     std::string pending_input_;
@@ -75,20 +88,15 @@ class SftpTransport : public Transport {
     std::string err_text_;
 };
 
-bool SftpTransport::start(std::string* failure) {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
-        *failure = std::string("Cannot start sftp: ") + std::strerror(errno);
-        return false;
-    }
-    std::vector<std::string> args = {program_,
-                                     // Batch mode would forbid the terminal prompt for a
-                                     // password or passphrase; the first value of an option
-                                     // counts, so this comes before -b.
-                                     "-o", "BatchMode=no",
-                                     // An unknown or changed host key refuses; never added on
-                                     // trust.
-                                     "-o", "StrictHostKeyChecking=yes"};
+std::vector<std::string> SftpTransport::arguments() const {
+    std::vector<std::string> args = command_;
+    args.insert(args.end(), {// Batch mode would forbid the terminal prompt for a
+                             // password or passphrase; the first value of an option
+                             // counts, so this comes before -b.
+                             "-o", "BatchMode=no",
+                             // An unknown or changed host key refuses; never added on
+                             // trust.
+                             "-o", "StrictHostKeyChecking=yes"});
     if (d_.port != 0) {
         args.push_back("-P");
         args.push_back(std::to_string(d_.port));
@@ -97,6 +105,16 @@ bool SftpTransport::start(std::string* failure) {
     args.push_back("-");
     args.push_back("--");
     args.push_back(d_.user.empty() ? d_.host : d_.user + "@" + d_.host);
+    return args;
+}
+
+bool SftpTransport::start(std::string* failure) {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+        *failure = std::string("Cannot start sftp: ") + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> args = arguments();
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -115,7 +133,7 @@ bool SftpTransport::start(std::string* failure) {
     // the middle of it.
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attr, 0);
-    const int rc = posix_spawnp(&pid_, program_.c_str(), &fa, &attr, argv.data(), environ);
+    const int rc = posix_spawnp(&pid_, command_[0].c_str(), &fa, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     posix_spawnattr_destroy(&attr);
     ::close(in[0]);
@@ -126,7 +144,7 @@ bool SftpTransport::start(std::string* failure) {
     err_ = err[0];
     if (rc != 0) {
         pid_ = -1;
-        *failure = "Cannot start " + program_ +
+        *failure = "Cannot start " + command_[0] +
                    " (the OpenSSH client, Debian's openssh-client): " + std::strerror(rc);
         return false;
     }
@@ -150,16 +168,15 @@ void SftpTransport::queue_upload(const Upload& u, std::size_t i) {
     }
     for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
         made_dirs_.insert(*it);
-        queue("-mkdir " + quoted(*it, false), {});
+        queue("-mkdir " + remote_arg(*it), {});
     }
-    const std::string tmp = temporary_remote(u.remote);
-    queue("put " + quoted(u.local, true) + " " + quoted(tmp, false), {Command::Kind::kPut, i});
-    queue("rename " + quoted(tmp, false) + " " + quoted(u.remote, false),
-          {Command::Kind::kRename, i});
+    const std::string tmp = remote_arg(temporary_remote(u.remote));
+    queue("put " + quoted(u.local) + " " + tmp, {Command::Kind::kPut, i});
+    queue("rename " + tmp + " " + remote_arg(u.remote), {Command::Kind::kRename, i});
 }
 
 void SftpTransport::queue_removal(const std::string& r, std::size_t j) {
-    queue("rm " + quoted(r, false), {Command::Kind::kRemove, j});
+    queue("rm " + remote_arg(r), {Command::Kind::kRemove, j});
 }
 
 void SftpTransport::flush_input() {
@@ -192,6 +209,39 @@ std::string SftpTransport::answer() const {
         out += line;
     }
     return out.empty() ? "the connection ended" : out;
+}
+
+bool SftpTransport::remove_left(const std::string& tmp) const {
+    int in[2];
+    if (pipe(in) != 0) return false;
+    std::vector<std::string> args = arguments();
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&fa, in[0]);
+    posix_spawn_file_actions_addclose(&fa, in[1]);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    pid_t pid = -1;
+    const int rc = posix_spawnp(&pid, args[0].c_str(), &fa, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    ::close(in[0]);
+    const std::string line = "rm " + remote_arg(tmp) + "\n";
+    const bool written = ::write(in[1], line.data(), line.size()) == ssize_t(line.size());
+    ::close(in[1]);
+    if (rc != 0) return false;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool SftpTransport::run(const std::vector<Upload>& uploads,
@@ -308,17 +358,17 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
         *failure = "Cannot connect to " + where + ": " + said;
         return false;
     }
-    const std::string tmp_note =
-        " (its temporary file " +
-        temporary_remote(current.kind == Command::Kind::kRemove ? removals[current.index]
-                                                                : uploads[current.index].remote) +
-        " may remain on the server; the next publish replaces it)";
     switch (current.kind) {
         case Command::Kind::kPut:
-        case Command::Kind::kRename:
-            *failure = "Cannot send " + uploads[current.index].local + " to " + where + ": " +
-                       said + tmp_note;
+        case Command::Kind::kRename: {
+            const std::string tmp = temporary_remote(uploads[current.index].remote);
+            *failure = "Cannot send " + uploads[current.index].local + " to " + where + ": " + said;
+            if (!remove_left(tmp)) {
+                *failure += " (its temporary file " + tmp +
+                            " may remain on the server; the next publish replaces it)";
+            }
             break;
+        }
         case Command::Kind::kRemove:
             *failure = "Cannot remove " + removals[current.index] + " from " + where + ": " + said;
             break;
@@ -337,8 +387,9 @@ std::string temporary_remote(const std::string& remote) {
     return remote.substr(0, cut) + "." + remote.substr(cut) + ".lom-part";
 }
 
-std::unique_ptr<Transport> make_sftp_transport(const Destination& d, std::string program) {
-    return std::make_unique<SftpTransport>(d, std::move(program));
+std::unique_ptr<Transport> make_sftp_transport(const Destination& d,
+                                               std::vector<std::string> command) {
+    return std::make_unique<SftpTransport>(d, std::move(command));
 }
 
 }  // namespace lom

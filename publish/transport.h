@@ -50,8 +50,9 @@ class Transport {
 /// The temporary name an upload goes up under: hidden, in the same folder.
 std::string temporary_remote(const std::string& remote);
 
-/// `program` is the sftp client to start (usually "sftp").
-std::unique_ptr<Transport> make_sftp_transport(const Destination& d, std::string program);
+/// `command` starts the sftp client: its program and first words (usually just "sftp").
+std::unique_ptr<Transport> make_sftp_transport(const Destination& d,
+                                               std::vector<std::string> command);
 /// `ask_password` is empty, or asks for the password when the server refuses the login.
 std::unique_ptr<Transport> make_ftp_transport(const Destination& d,
                                               std::function<std::string()> ask_password);
