@@ -242,6 +242,22 @@ TEST(PublishRoots, FolderBesideThePrimaryKeepsItsPlace) {
     fsys::remove_all(top);
 }
 
+TEST(PublishRoots, ADirectoryLineAcrossTheReadPiecesIsFound) {
+    const fsys::path top = fsys::temp_directory_path() / "lom-publish-pieces";
+    for (std::size_t filler : {0u, 65530u, 65536u, 65540u, 131069u, 200000u}) {
+        fsys::remove_all(top);
+        fsys::create_directories(top / "www");
+        std::string list(filler, 'x');
+        if (filler > 0) list += "\r\n";
+        list += "@DIR1 = www\r\n@FILE = a";
+        std::ofstream(top / "_html.txt", std::ios::binary) << list;
+        const std::vector<PublishRoot> roots = publish_roots(top.string() + "/");
+        ASSERT_EQ(roots.size(), 1u) << filler;
+        EXPECT_EQ(roots[0].local, top.string() + "/www/") << filler;
+    }
+    fsys::remove_all(top);
+}
+
 TEST(PublishNames, LeavesLomsOwnFilesAlone) {
     for (const char* n :
          {"_html.txt", "_toc.txt", ".git", ".a.htm.lom-part", "a.htm~", "lom.ini"}) {

@@ -1,13 +1,16 @@
 #include "publish/sitefiles.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <vector>
 
-#include "base/fileinfo.h"
 #include "base/paths.h"
 #include "base/reporter.h"
 
@@ -64,27 +67,66 @@ bool is_private_name(const std::string& name) {
 
 std::vector<PublishRoot> publish_roots(const std::string& site_dir) {
     std::string primary, asp, htm;
-    std::ifstream in(site_dir + "_html.txt", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        const std::string_view line(text.data() + pos, end - pos);
-        pos = end + 1;
-        if (line.empty() || line.front() != '@') continue;
+    auto take = [&](std::string_view line) {
+        if (line.empty() || line.front() != '@') return;
         // The page list's own rules: the value stands from the 9th or the 8th character on,
         // and the last line of a kind counts.
-        if (starts_with_ci(line, "@DIR1 =") &&
-            !trimmed(line.substr(std::min<std::size_t>(8, line.size()))).empty()) {
+        auto value = [&](std::size_t from) {
+            return trimmed(line.substr(std::min(from, line.size())));
+        };
+        if (starts_with_ci(line, "@DIR1 =") && !value(8).empty()) {
             primary = output_dir(site_dir, line.substr(8));
-        } else if (starts_with_ci(line, "@ASP =") &&
-                   !trimmed(line.substr(std::min<std::size_t>(7, line.size()))).empty()) {
+        } else if (starts_with_ci(line, "@ASP =") && !value(7).empty()) {
             asp = output_dir(site_dir, line.substr(7));
-        } else if (starts_with_ci(line, "@HTM =") &&
-                   !trimmed(line.substr(std::min<std::size_t>(7, line.size()))).empty()) {
+        } else if (starts_with_ci(line, "@HTM =") && !value(7).empty()) {
             htm = output_dir(site_dir, line.substr(7));
         }
+    };
+    // Read in pieces, looking only at the lines that begin with "@": a large page list need
+    // not be in memory, nor every character looked at, for its few directory lines.
+    if (std::FILE* f = std::fopen((site_dir + "_html.txt").c_str(), "rb")) {
+        constexpr std::size_t kPiece = 1 << 16;
+        std::vector<char> buf(kPiece * 2);
+        std::size_t have = 0;    // bytes in buf
+        bool line_start = true;  // buf[0] begins a line
+        bool eof = false;
+        while (!eof || have > 0) {
+            if (!eof) {
+                const std::size_t n = std::fread(buf.data() + have, 1, buf.size() - have, f);
+                if (n == 0) eof = true;
+                have += n;
+            }
+            const char* begin = buf.data();
+            const char* end = begin + have;
+            const char* keep = end;  // the first byte to carry into the next piece
+            for (const char* p = begin; p < end;) {
+                const char* at = static_cast<const char*>(std::memchr(p, '@', end - p));
+                if (at == nullptr) break;
+                const bool starts = at == begin ? line_start : (at[-1] == '\n' || at[-1] == '\r');
+                if (!starts) {
+                    p = at + 1;
+                    continue;
+                }
+                const char* stop = at;
+                while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+                if (stop == end && !eof && static_cast<std::size_t>(end - at) < kPiece) {
+                    keep = at;  // the line goes on in the next piece
+                    break;
+                }
+                take(std::string_view(at, static_cast<std::size_t>(stop - at)));
+                p = stop;
+            }
+            if (eof && keep == end) break;
+            if (keep == end) {
+                line_start = have > 0 && (end[-1] == '\n' || end[-1] == '\r');
+                have = 0;
+            } else {
+                line_start = true;
+                have = static_cast<std::size_t>(end - keep);
+                std::memmove(buf.data(), keep, have);
+            }
+        }
+        std::fclose(f);
     }
     std::vector<PublishRoot> roots;
     const std::string first = primary.empty() ? site_dir : primary;
@@ -139,14 +181,16 @@ std::vector<SiteFile> site_files(const std::vector<PublishRoot>& roots, Reporter
                                               "cannot be sent; it is left out");
                 continue;
             }
-            const FileStamp st = stamp_file(f.local);
-            if (st.kind != FileStamp::Kind::kPresent) {
-                reporter.message(nullptr, "Cannot read " + f.local);
+            // One stat a file: a publish with nothing to send is mostly this loop.
+            struct stat st {};
+            if (::stat(f.local.c_str(), &st) != 0) {
+                reporter.message(nullptr, "Cannot read " + f.local + ": " + std::strerror(errno));
                 continue;
             }
-            f.size = st.size;
-            f.mtime_ns = st.mtime_ns;
-            f.id = st.id;
+            f.size = static_cast<std::uint64_t>(st.st_size);
+            f.mtime_ns =
+                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+            f.id = static_cast<std::uint64_t>(st.st_ino);
             files.push_back(std::move(f));
         }
     }

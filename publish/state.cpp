@@ -2,10 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -52,6 +51,12 @@ std::string unescape_field(std::string_view s) {
     return out;
 }
 
+template <typename T>
+bool number(std::string_view text, T& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
 std::vector<std::string_view> fields(std::string_view line) {
     std::vector<std::string_view> out;
     std::size_t pos = 0;
@@ -82,8 +87,12 @@ bool append_line(const std::string& path, const std::string& line, std::string* 
 
 PublishState::PublishState(std::string path, std::string address)
     : path_(std::move(path)), address_(std::move(address)) {
-    std::ifstream in(path_, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (std::FILE* in = std::fopen(path_.c_str(), "rb")) {
+        char buf[1 << 16];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
+        std::fclose(in);
+    }
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -103,16 +112,12 @@ PublishState::PublishState(std::string path, std::string address)
             continue;
         }
         if (f.size() != 6) continue;
-        try {
-            SentFile s;
-            s.size = std::stoull(std::string(f[2]));
-            s.mtime_ns = std::stoll(std::string(f[3]));
-            s.id = std::stoull(std::string(f[4]));
+        SentFile s;
+        // A line cut short by a stop in the middle of its write counts for nothing.
+        if (number(f[2], s.size) && number(f[3], s.mtime_ns) && number(f[4], s.id) &&
+            f[5].size() == 64) {
             s.hash = std::string(f[5]);
             files_[remote] = std::move(s);
-        } catch (const std::exception&) {
-            // A line cut short by a stop in the middle of its write: what it stood for goes
-            // up again.
         }
     }
 }
