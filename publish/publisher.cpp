@@ -211,7 +211,8 @@ PublishSummary publish(const PublishJob& job, Reporter& reporter,
 
     std::vector<Upload> uploads;
     for (const Planned& p : plan) {
-        uploads.push_back({p.file.local, remote_path(job.destination, p.file.remote), p.file.size});
+        uploads.push_back(
+            {p.file.local, remote_path(job.destination, p.file.remote), p.file.size, p.file.page});
     }
     std::vector<std::string> remote_removals;
     for (const std::string& r : removals)

@@ -191,12 +191,12 @@ std::vector<SiteFile> site_files(const std::vector<PublishRoot>& roots, Reporter
             f.mtime_ns =
                 static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
             f.id = static_cast<std::uint64_t>(st.st_ino);
+            f.page = is_page_name(f.remote);
             files.push_back(std::move(f));
         }
     }
     std::sort(files.begin(), files.end(), [](const SiteFile& a, const SiteFile& b) {
-        const bool pa = is_page_name(a.remote), pb = is_page_name(b.remote);
-        if (pa != pb) return pb;
+        if (a.page != b.page) return b.page;
         return a.remote < b.remote;
     });
     // Two roots may not give one remote name twice.

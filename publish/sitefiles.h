@@ -16,6 +16,7 @@ struct SiteFile {
     std::uint64_t size = 0;
     std::int64_t mtime_ns = 0;
     std::uint64_t id = 0;  ///< inode: a page written anew by rename is a new file
+    bool page = false;     ///< an HTML or server page
 };
 
 /// Where the pages go, as the page list says ("@DIR1 =", "@ASP =", "@HTM ="); the site

@@ -16,6 +16,9 @@ struct Upload {
     std::string local;   ///< full path
     std::string remote;  ///< full remote path
     std::uint64_t size = 0;
+    /// A page: it goes up after every other file, so that it never shows a picture or
+    /// style that is not there yet.
+    bool page = false;
 };
 
 /// What a transport tells of its work, in order; all calls on the publishing thread.
