@@ -26,6 +26,9 @@ namespace {
 struct PublishArgs {
     std::string dir, to;
     bool dry_run = false, remove = false, all = false, quiet = false;
+    /// Lines for the desktop program on standard output ("status ...", "message ...",
+    /// "summary ...", "password WHO" answered by a line on standard input).
+    bool for_desktop = false;
     int max_deletes = 10;
 };
 
@@ -51,6 +54,40 @@ std::string ask_password(const Destination& d) {
     std::fclose(tty);
     return password;
 }
+
+/// The desktop program's password dialog, through the pipes it started this program with.
+std::string ask_desktop(const Destination& d) {
+    const std::string who = (d.user.empty() ? "" : d.user + "@") + d.host;
+    std::cout << "password " << who << std::endl;
+    std::string password;
+    std::getline(std::cin, password);
+    return password;
+}
+
+/// What the desktop program shows: one line a report, the kind first.
+class DesktopLines : public Reporter {
+  public:
+    explicit DesktopLines(const Reporter& cancel) : cancel_(cancel) {}
+    void message(const Origin* origin, std::string_view text) override {
+        ++messages_;
+        line("message", format_message(origin, text));
+    }
+    void status(std::string_view text) override { line("status", text); }
+    bool cancel_requested() const override { return cancel_.cancel_requested(); }
+    int messages() const { return messages_; }
+
+    static void line(std::string_view kind, std::string_view text) {
+        std::string one(text);
+        for (char& c : one) {
+            if (c == '\r' || c == '\n') c = ' ';
+        }
+        std::cout << kind << ' ' << one << std::endl;
+    }
+
+  private:
+    const Reporter& cancel_;
+    int messages_ = 0;
+};
 
 /// The command's reporter, with the progress line left out when asked.
 class QuietProgress : public Reporter {
@@ -111,10 +148,18 @@ int run_publish(const PublishArgs& a) {
 
     const std::vector<std::string> sftp = setting_command(session.settings(), "sftp", "sftp");
     QuietProgress quiet(reporter, a.quiet);
-    const PublishSummary s = publish(job, quiet, [&]() -> std::unique_ptr<Transport> {
+    DesktopLines desktop(reporter);
+    Reporter& shown = a.for_desktop ? static_cast<Reporter&>(desktop) : quiet;
+    const PublishSummary s = publish(job, shown, [&]() -> std::unique_ptr<Transport> {
         if (d->scheme == Destination::Scheme::kSftp) return make_sftp_transport(*d, sftp);
-        return make_ftp_transport(*d, [&] { return ask_password(*d); });
+        return make_ftp_transport(
+            *d, [&] { return a.for_desktop ? ask_desktop(*d) : ask_password(*d); });
     });
+    if (a.for_desktop) {
+        const bool any = s.ok || s.sent > 0 || s.removed > 0;
+        if (any) DesktopLines::line("summary", summary_line(s, job.options));
+        return s.ok && desktop.messages() == 0 && reporter.messages() == 0 ? 0 : 1;
+    }
     reporter.end_progress();
     if (a.dry_run) {
         for (const std::string& n : s.to_send_names) std::cout << "send " << n << '\n';
@@ -133,6 +178,7 @@ int run_publish(const PublishArgs& a) {
     if (a.remove) args.push_back("--delete");
     if (a.all) args.push_back("--all");
     if (a.quiet) args.push_back("--quiet");
+    if (a.for_desktop) args.push_back("--for-desktop");
     args.insert(args.end(), {"--max-deletes", std::to_string(a.max_deletes)});
     if (!a.dir.empty()) args.insert(args.end(), {"--", a.dir});
     return run_helper("lom-publish", args);
@@ -164,6 +210,7 @@ void register_publish_command(CLI::App& app, Context& ctx) {
         ->check(CLI::NonNegativeNumber);
     publish->add_flag("--all", a->all, "Send every file, changed or not");
     publish->add_flag("--quiet", a->quiet, "No progress line and no summary");
+    publish->add_flag("--for-desktop", a->for_desktop)->group("");
     publish->add_option("DIR", a->dir, "Site directory (default: the current directory)");
     publish->callback([a, &ctx] { ctx.exit_code = run_publish(*a); });
 }
