@@ -331,6 +331,35 @@ function scenarios(name, make) {
       assertSame(srv.remote, publishable(s.www));
     });
 
+    test('a full folder on the server refuses, and no temporary file stays', { skip: !h.isRoot && 'needs root to mount a small file system' }, (t) => {
+      const full = path.join(srv.remote, 'full');
+      fs.mkdirSync(full);
+      // Writable below the mount too, for the publish after it.
+      fs.chmodSync(full, 0o777);
+      if (h.run('mount', ['-t', 'tmpfs', '-o', 'size=256k', 'tmpfs', full]).status !== 0) {
+        fs.rmdirSync(full);
+        t.skip('no tmpfs mount here');
+        return;
+      }
+      try {
+        fs.chmodSync(full, 0o777);
+        fs.mkdirSync(path.join(s.www, 'full'));
+        fs.writeFileSync(path.join(s.www, 'full', 'small.htm'), 'small');
+        fs.writeFileSync(path.join(s.www, 'full', 'huge.bin'), crypto.randomBytes(1024 * 1024));
+        chownTree(s.www);
+        const r = lom(s, ['publish', s.site]);
+        assert.equal(r.status, 1);
+        assert.match(r.stderr, new RegExp(`^Cannot send ${s.www}/full/huge.bin to ${srv.address.split(' ')[0]}: `));
+        assert.doesNotMatch(r.stderr, /may remain/);
+        assert.deepEqual(fs.readdirSync(full), []);
+      } finally {
+        h.run('umount', [full]);
+      }
+      fs.rmSync(path.join(s.www, 'full', 'huge.bin'));
+      lomOk(s, ['publish', s.site]);
+      assertSame(srv.remote, publishable(s.www));
+    });
+
     if (make.extra) make.extra(() => ({ srv, s }));
   });
 }
@@ -395,6 +424,31 @@ async function startSshd(s) {
   return srv;
 }
 startSshd.extra = (get) => {
+  test('a server that takes one connection at a time gets everything over the first', () => {
+    const { srv, s } = get();
+    // The second client this publish starts is refused, as by a host that allows one login.
+    const wrapper = path.join(srv.dir, 'one-connection-sftp');
+    const count = path.join(srv.dir, 'connections');
+    fs.writeFileSync(wrapper, `#!/bin/sh\necho x >> '${count}'\n` +
+      `if [ "$(wc -l < '${count}')" -eq 2 ]; then echo 'Connection refused' >&2; exit 255; fi\n` +
+      `exec sftp -F '${path.join(srv.dir, 'config')}' "$@"\n`);
+    fs.chmodSync(wrapper, 0o755);
+    const settings = path.join(s.config, 'settings.ini');
+    const text = fs.readFileSync(settings, 'utf8');
+    try {
+      fs.writeFileSync(settings, `${text}\nsftp = ${wrapper}\n`);
+      for (let i = 0; i < 6; i++) fs.writeFileSync(path.join(s.www, `one${i}.htm`), `${i}`);
+      chownTree(s.www);
+      chownTree(srv.dir);
+      const r = lomOk(s, ['publish', s.site]);
+      assert.match(r.stdout, /^6 files sent/);
+      assert.equal(fs.readFileSync(count, 'utf8'), 'x\nx\n');
+      assertSame(srv.remote, publishable(s.www));
+    } finally {
+      fs.writeFileSync(settings, text);
+    }
+  });
+
   test('a wrong key is refused, with the server\'s answer', () => {
     const { srv, s } = get();
     const settings = path.join(s.config, 'settings.ini');
