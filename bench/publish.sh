@@ -87,7 +87,7 @@ pasv=$(free_port)
     seccomp_sandbox=NO anonymous_enable=YES local_enable=NO write_enable=YES \
     anon_upload_enable=YES anon_mkdir_write_enable=YES anon_other_write_enable=YES \
     anon_umask=022 "anon_root=$tmp/ftp/root" ftp_username=ftp pasv_address=127.0.0.1 \
-    "pasv_min_port=$pasv" "pasv_max_port=$((pasv + 50))" "secure_chroot_dir=$tmp/ftp/empty"
+    "pasv_min_port=$pasv" "pasv_max_port=$pasv" "secure_chroot_dir=$tmp/ftp/empty"
   [ "$(id -u)" -eq 0 ] || echo run_as_launching_user=YES
 } >"$tmp/ftp/vsftpd.conf"
 /usr/sbin/vsftpd "$tmp/ftp/vsftpd.conf" &
@@ -103,7 +103,6 @@ mkdir -p "$tmp/mirror"
 cp "$www"/*.htm "$tmp/mirror/"
 
 cd "$tmp"
-[ -z "${BENCH_DEBUG:-}" ] || { LOM_HOME=$tmp/config "$lom" publish --all --to "sftp://benchhost$tmp/srv" "$www"; sftp -F "$tmp/ssh/config" -b "$tmp/batch" "benchhost:$tmp/srv" | tail -2; }
 export LOM_HOME=$tmp/config XDG_CONFIG_HOME=$tmp/lftp
 hyperfine -N --warmup 2 --runs "$runs" --export-csv "$tmp/sftp.csv" \
   "$lom publish --all --quiet --to sftp://benchhost$tmp/srv $www" \

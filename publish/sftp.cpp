@@ -296,13 +296,19 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
         lane.fed.push_back(i);
         lane.marked = false;
     };
+    auto ready_for_more = [](const Lane& lane) {
+        if (lane.fed.empty()) return true;
+        return lane.fed.size() == 1 && lane.have_current &&
+               lane.current.kind == Command::Kind::kRename &&
+               lane.current.index == lane.fed.front();
+    };
     auto feed = [&] {
         for (std::size_t k = 0; k < lanes.size(); ++k) {
             Lane& lane = lanes[k];
             if (lane.in < 0) continue;
-            // One file ahead of the one being sent, so that the client never waits for its
-            // next line, and a stop ends soon after the file being sent.
-            while (!stopping && lane.fed.size() < 2) {
+            // The next file goes to the client once the file before it is being renamed: it
+            // never waits for its next line, and a stop ends after the file being sent.
+            while (!stopping && ready_for_more(lane)) {
                 if (!returned.empty()) {
                     feed_upload(lane, returned.front());
                     returned.pop_front();
@@ -323,7 +329,7 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
             }
             const bool finished = stopping || (uploads_done && removals_fed == removals.size());
             if (!finished && !lane.fed.empty() && !lane.marked &&
-                (next == uploads.size() || lane.fed.size() < 2) && returned.empty()) {
+                (next == uploads.size() || ready_for_more(lane)) && returned.empty()) {
                 // The last rename fed is only known done when the client begins the line after
                 // it: a line that does nothing on the server.
                 lane.queue("lpwd", {});
