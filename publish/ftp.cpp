@@ -90,6 +90,14 @@ class FtpTransport : public Transport {
 
 std::string FtpTransport::url_of(const std::string& remote) const {
     std::string url = "ftp://";
+    // The user in the address, not as an option: only so does libcurl look up that user's
+    // password in ~/.netrc.
+    if (!d_.user.empty()) {
+        char* u = curl_easy_escape(curl_, d_.user.data(), static_cast<int>(d_.user.size()));
+        url += u;
+        url += "@";
+        curl_free(u);
+    }
     url += d_.host.find(':') != std::string::npos ? "[" + d_.host + "]" : d_.host;
     if (d_.port != 0) url += ":" + std::to_string(d_.port);
     url += "/";
@@ -126,7 +134,6 @@ void FtpTransport::common() {
     curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
     // The password comes from ~/.netrc when it holds the host, else from the prompt.
     curl_easy_setopt(curl_, CURLOPT_NETRC, long(CURL_NETRC_OPTIONAL));
-    if (!d_.user.empty()) curl_easy_setopt(curl_, CURLOPT_USERNAME, d_.user.c_str());
     if (asked_) curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.c_str());
     if (d_.scheme == Destination::Scheme::kFtps) {
         curl_easy_setopt(curl_, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));

@@ -562,3 +562,54 @@ startFtps.extra = (get) => {
   });
 };
 scenarios('ftps', startFtps);
+
+// ---------------------------------------------------------------- a login with a password
+
+describe('ftp with a password from ~/.netrc', { skip: !h.isRoot && 'needs root for a user with a password' }, () => {
+  let server, port, s;
+  const netrc = () => path.join(home, '.netrc');
+  before(async () => {
+    s = makeSite('ftplogin');
+    h.runOk('chpasswd', [], { input: `${user}:right-password\n` });
+    const d = path.join(s.dir, 'ftp');
+    fs.mkdirSync(path.join(d, 'empty'), { recursive: true });
+    port = await freePort();
+    const pasv = await freePort();
+    fs.writeFileSync(path.join(d, 'vsftpd.conf'), `${[
+      'listen=YES', 'listen_address=127.0.0.1', `listen_port=${port}`, 'background=NO',
+      'seccomp_sandbox=NO', 'anonymous_enable=NO', 'local_enable=YES', 'write_enable=YES',
+      'local_umask=022', 'pam_service_name=vsftpd', 'pasv_address=127.0.0.1',
+      `pasv_min_port=${pasv}`, `pasv_max_port=${pasv}`, `secure_chroot_dir=${path.join(d, 'empty')}`,
+    ].join('\n')}\n`);
+    server = h.start(h.needProgram('vsftpd', 'vsftpd'), [path.join(d, 'vsftpd.conf')]);
+    await waitForPort(port, server, 'vsftpd');
+    fs.writeFileSync(path.join(s.config, 'ftplist.txt'),
+                     `${s.site}${path.sep}|ftp://${user}@127.0.0.1:${port}/pub\n`);
+    chownTree(s.config);
+    lomOk(s, ['build', s.site]);
+  });
+  after(async () => {
+    await h.stop(server);
+    fs.rmSync(netrc(), { force: true });
+  });
+
+  test('a wrong password is refused with the server\'s answer; the right one publishes', () => {
+    fs.writeFileSync(netrc(), `machine 127.0.0.1 login ${user} password wrong-password\n`);
+    chownTree(netrc());
+    fs.chmodSync(netrc(), 0o600);
+    const r = lom(s, ['publish', s.site]);
+    assert.equal(r.status, 1);
+    assert.match(r.stderr, new RegExp(`^Cannot send \\S+ to ftp://${user}@127\\.0\\.0\\.1:${port}/pub: .*530`));
+    assert.ok(!fs.existsSync(path.join(home, 'pub')));
+    // Nothing of the password is in lom's files.
+    for (const f of fs.readdirSync(s.config)) {
+      assert.ok(!fs.readFileSync(path.join(s.config, f), 'latin1').includes('password'), f);
+    }
+    fs.writeFileSync(netrc(), `machine 127.0.0.1 login ${user} password right-password\n`);
+    lomOk(s, ['publish', s.site]);
+    assertSame(path.join(home, 'pub'), publishable(s.www));
+    for (const f of fs.readdirSync(s.config)) {
+      assert.ok(!fs.readFileSync(path.join(s.config, f), 'latin1').includes('right-password'), f);
+    }
+  });
+});
