@@ -297,6 +297,38 @@ function scenarios(name, make) {
       assertSame(srv.remote, local);
     });
 
+    test('Ctrl-C ends the publish after the file being sent; the next goes on from there', async () => {
+      const big = path.join(s.www, 'big.bin');
+      fs.writeFileSync(big, crypto.randomBytes(96 * 1024 * 1024));
+      // Every page changes, and every page waits for the file before it.
+      const template = path.join(s.site, '_template.txt');
+      fs.writeFileSync(template, fs.readFileSync(template, 'latin1').replace('neighbours">', 'neighbours, news">'), 'latin1');
+      lomOk(s, ['build', s.site]);
+      chownTree(s.www);
+      const before = everything(srv.remote);
+      const run = lomStart(s, ['publish', s.site]);
+      await waitFor('the temporary file on the server', () => fs.existsSync(path.join(srv.remote, '.big.bin.lom-part')));
+      // To lom itself (now lom-publish), as a terminal's Ctrl-C reaches it; runuser passes
+      // no SIGINT on.
+      const lom = [run.child.pid, ...descendants(run.child.pid)].find((p) => {
+        try { return fs.readFileSync(`/proc/${p}/comm`, 'utf8').trim() === 'lom-publish'; } catch { return false; }
+      });
+      assert.ok(lom, 'lom-publish runs');
+      process.kill(lom, 'SIGINT');
+      const r = await run.done;
+      assert.equal(r.status, 1, r.stdout + r.stderr);
+      assert.match(r.stderr, /^Stopped after \d+ files?; the next publish goes on from there\n$/);
+      assert.ok(fs.readFileSync(path.join(srv.remote, 'big.bin')).equals(fs.readFileSync(big)), 'big.bin is whole');
+      assert.ok(!fs.existsSync(path.join(srv.remote, '.big.bin.lom-part')));
+      for (const [k, bytes] of publishable(s.www)) {
+        if (!k.endsWith('.htm') || before.get(k)?.equals(bytes)) continue;
+        const there = path.join(srv.remote, k);
+        assert.ok(!fs.existsSync(there) || fs.readFileSync(there).equals(before.get(k)), `${k} went up after the stop`);
+      }
+      lomOk(s, ['publish', s.site]);
+      assertSame(srv.remote, publishable(s.www));
+    });
+
     test('a file changed while it goes up is sent again by the next publish', async () => {
       const big = path.join(s.www, 'big.bin');
       fs.writeFileSync(big, crypto.randomBytes(96 * 1024 * 1024));
