@@ -189,17 +189,18 @@ PublishSummary publish(const PublishJob& job, Reporter& reporter,
     s.to_remove = static_cast<int>(removals.size());
     for (const Planned& p : plan) s.bytes_to_send += p.file.size;
 
+    // A dry run lists what a publish would remove, however many.
+    if (o.dry_run) {
+        for (const Planned& p : plan) s.to_send_names.push_back(p.file.remote);
+        s.to_remove_names = removals;
+        return s;
+    }
     if (static_cast<int>(removals.size()) > o.max_deletes) {
         reporter.message(nullptr, "Refusing to remove " + std::to_string(removals.size()) +
                                       " files from " + job.destination.address +
                                       ", more than --max-deletes " + std::to_string(o.max_deletes) +
                                       " (see them with --dry-run; raise the bound to remove them)");
         s.ok = false;
-        return s;
-    }
-    if (o.dry_run) {
-        for (const Planned& p : plan) s.to_send_names.push_back(p.file.remote);
-        s.to_remove_names = removals;
         return s;
     }
     std::string why;

@@ -162,6 +162,10 @@ TEST_F(PublishTest, DeletesOnlyWhenAskedAndWithinTheBound) {
                                        "bound to remove them)"});
     EXPECT_EQ(server_.files.count("/srv/about.htm"), 1u);
 
+    s = run({.dry_run = true, .remove = true, .max_deletes = 1});
+    EXPECT_TRUE(s.ok);
+    EXPECT_EQ(s.to_remove_names, (std::vector<std::string>{"about.htm", "img/a.gif"}));
+
     s = run({.remove = true, .max_deletes = 2});
     EXPECT_TRUE(s.ok);
     EXPECT_EQ(s.removed, 2);
