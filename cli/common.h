@@ -118,6 +118,7 @@ void register_dirtools_commands(CLI::App& app, Context& ctx);
 void register_new_command(CLI::App& app, Context& ctx);
 void register_watch_commands(CLI::App& app, Context& ctx);
 void register_check_commands(CLI::App& app, Context& ctx);
+void register_publish_command(CLI::App& app, Context& ctx);
 void register_help_command(CLI::App& app, Context& ctx);
 /// A mistyped command or option named back with a suggestion (exit 2), before parsing; 0 when
 /// the words are fine.

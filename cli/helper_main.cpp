@@ -1,4 +1,5 @@
-// lom-serve and lom-check: what `lom serve` and `lom check` start, with the same arguments.
+// lom-serve, lom-check and lom-publish: what `lom serve`, `lom check` and `lom publish` start, with
+// the same arguments.
 #include <CLI/CLI.hpp>
 
 #include "base/process.h"
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
     arg_ptrs.push_back(nullptr);
     argv = arg_ptrs.data();
 
-    CLI::App app{"The part of lom that serves the preview or checks links; lom starts it."};
+    CLI::App app{
+        "The part of lom that serves the preview, checks links or publishes; lom starts it."};
     app.require_subcommand(1);
     app.fallthrough();
     bool quiet = false;
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
 #endif
 #ifdef LOM_LINKCHECK
     lom::cli::register_check_commands(app, ctx);
+#endif
+#ifdef LOM_PUBLISHER
+    lom::cli::register_publish_command(app, ctx);
 #endif
     return lom::cli::run_command(app, ctx, argc, argv);
 }

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -161,7 +162,22 @@ void MainWindow::on_Command6_clicked() { shell_.dir1(); }
 void MainWindow::on_Command8_clicked() { shell_.dir1(); }
 void MainWindow::on_Command9_clicked() { shell_.dir2(); }
 void MainWindow::on_Command7_clicked() { shell_.store_dir(true); }
-void MainWindow::on_Command12_clicked() { shell_.run_ftp(); }
+void MainWindow::on_Command12_clicked() {
+    if (!shell_.ftp_publishes()) {
+        shell_.run_ftp();
+        return;
+    }
+    toggler("off");
+    shell_.publish([this](const std::string& who) -> std::optional<std::string> {
+        bool ok = false;
+        const QString password = QInputDialog::getText(
+            this, qs("lom"), qs("Password for ") + qt::to_qstring(who) + qs(":"),
+            QLineEdit::Password, QString(), &ok);
+        if (!ok) return std::nullopt;
+        return qt::to_std_string(password);
+    });
+    toggler("on");
+}
 void MainWindow::on_Command4_clicked() {
     shell_.dirreset();
     DirWindow window(shell_, reporter_, this);

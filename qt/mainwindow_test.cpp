@@ -1,5 +1,10 @@
 // The main window driven as a user would: buttons and menu entries found by their control names,
 // message boxes replaced by a recorder, outside programs by a script that records its arguments.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -285,6 +290,45 @@ class MainWindowTest : public QObject {
         QVERIFY(ftp->isEnabled());
         QCOMPARE(read_file(config_ + "guestout2.bat"),
                  "put -O ftp://h/up one.htm\r\nput -O ftp://h/up two.htm\r\n");
+    }
+
+    void ftp_button_publishes_to_an_address() {
+        const std::string s = site("publish site");
+        // A port that was free a moment ago: nothing answers there.
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        QVERIFY(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0);
+        QVERIFY(::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0);
+        ::close(fd);
+        const std::string address = "ftp://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/up";
+        write_file(config_ + "ftplist.txt", s + "|" + address + "\r\n");
+        open(s);
+        QPushButton* ftp = button("Command12");
+        QVERIFY(ftp->isVisible());
+        QTest::mouseClick(button("Command1"), Qt::LeftButton);
+        QVERIFY(ftp->isEnabled());
+        sink_.messages.clear();
+        QTest::mouseClick(ftp, Qt::LeftButton);
+        // The publisher ran, not the outside client: no batch line, and its message names the
+        // first file and the server (the rest is the connection's own words).
+        QCOMPARE(read_file(config_ + "guestout2.bat"), address + "\r\n");
+        QCOMPARE(sink_.messages.size(), 1);
+        const QString want = qt::to_qstring("Cannot send " + s + "one.htm to " + address + ": ");
+        QVERIFY2(sink_.messages[0].startsWith(want), qPrintable(sink_.messages[0]));
+        QVERIFY(button("Command1")->isEnabled());
+        QVERIFY(!desktop_->reporter.busy());
+
+        // Where there is nothing to send the publisher says so, with no connection.
+        stdfs::remove(s + "one.htm");
+        stdfs::remove(s + "two.htm");
+        stdfs::remove(s + "_toc.txt");
+        sink_.messages.clear();
+        QVERIFY(desktop_->shell->publish(nullptr));
+        QCOMPARE(sink_.messages, QStringList());
+        QCOMPARE(find<QLabel>("Label2")->text(), QStringLiteral("Nothing to send"));
     }
 
     void jump_list_limits_and_a_missing_path() {

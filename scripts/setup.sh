@@ -3,16 +3,16 @@
 #   scripts/setup.sh            what building and running lom and lom-gui needs
 #   scripts/setup.sh --tests    that, and what the test suite needs (test libraries, sanitizer
 #                               runtime, Xvfb, Chromium, Java, an FTP server and client,
-#                               mingw-w64 and Wine, Node.js, the Debian package tools and
-#                               checkers, pandoc for the guide's conversions, hyperfine and
-#                               XTest for the benchmarks)
+#                               an SSH server, mingw-w64 and Wine, Node.js, the Debian package
+#                               tools and checkers, pandoc for the guide's conversions,
+#                               hyperfine and XTest for the benchmarks)
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev fonts-dejavu-core libstb-dev libcli11-dev
-          libcpp-httplib-dev libgumbo-dev)
+          libcpp-httplib-dev libgumbo-dev libcurl4-openssl-dev libssl-dev openssh-client)
 if [ "${1:-}" = --tests ]; then
   packages+=(clang clang-format libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
              libsqlite3-dev xvfb xauth imagemagick xdotool x11-utils
-             chromium default-jre-headless vsftpd lftp
+             chromium default-jre-headless vsftpd lftp openssh-server openssl
              g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine wixl msitools
              dpkg-dev librsvg2-bin lintian desktop-file-utils appstream mandoc man-db bash-completion
              pandoc hyperfine libxtst-dev)

@@ -27,6 +27,9 @@ mkdir -p build-fuzz/corpus
 # The Debian package: Debian's checkers, and as root an install, a try from PATH and removal.
 ./scripts/package-test.sh
 
+# lom publish against servers it starts on 127.0.0.1: sshd, vsftpd with and without TLS.
+./scripts/publish-test.sh
+
 # The tests with real clients: browser, accessibility scan, markup checker, FTP upload.
 ./scripts/clients.sh
 

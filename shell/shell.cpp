@@ -7,6 +7,7 @@
 #include "dirtools/nametools.h"
 #include "generator/build.h"
 #include "lom/news.h"
+#include "shell/destination.h"
 #include "shell/launch.h"
 #include "shell/startup.h"
 
@@ -297,6 +298,39 @@ bool Shell::dir2() {
         return true;
     }
     return launch(with_argument(browser_, is_absolute_path(dir) ? dir : site_dir_ + dir));
+}
+
+bool Shell::ftp_publishes() const { return ftp_.match && is_destination(ftp_.command_template); }
+
+bool Shell::publish(const AskPassword& ask_password) {
+    Reporter& reporter = *config_.reporter;
+    if (reporter.busy()) {
+        reporter.message(nullptr, "Another command is still running; wait until it has ended");
+        return false;
+    }
+    reporter.set_busy(true);
+    reporter.clear_cancel();
+    std::vector<std::string> asked;
+    const AskPassword remembered = [&](const std::string& who) -> std::optional<std::string> {
+        if (const auto it = passwords_.find(who); it != passwords_.end()) return it->second;
+        std::optional<std::string> answer;
+        if (ask_password) answer = ask_password(who);
+        if (answer) {
+            passwords_[who] = *answer;
+            asked.push_back(who);
+        }
+        return answer;
+    };
+    const std::string publisher =
+        config_.publisher.empty() ? default_publisher() : config_.publisher;
+    const bool ok = run_publisher(publisher, site_dir_, config_.config_dir, reporter, remembered);
+    // A password that did not open the server is asked again next time.
+    if (!ok) {
+        for (const std::string& who : asked) passwords_.erase(who);
+    }
+    reporter.set_busy(false);
+    reporter.clear_cancel();
+    return ok;
 }
 
 bool Shell::run_ftp() { return launch(with_argument(ftp_client_, batch_file())); }

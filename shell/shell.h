@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "lom/session.h"
 #include "lom/utilities.h"
 #include "shell/lists.h"
+#include "shell/publishrun.h"
 
 namespace lom {
 
@@ -26,6 +28,8 @@ struct ShellConfig {
     std::string config_dir;  ///< ends with the separator
     /// Read where the configuration directory lacks a list or the editor file (config_file).
     std::string legacy_dir = legacy_config_dir();
+    /// The publisher the FTP button runs; empty: default_publisher().
+    std::string publisher;
 };
 
 /// What a desktop program's shell works with: the user's configuration directory and its
@@ -122,6 +126,13 @@ class Shell {
     /// "Dir 2": the ASP directory, else the HTM directory; with neither, "Dir window" returns.
     bool dir2();
     bool run_ftp();
+    /// The FTP list entry is an address: the FTP button publishes rather than starting the
+    /// outside client.
+    bool ftp_publishes() const;
+    /// The FTP button's publish, with lom-publish (ShellConfig::publisher); a password the
+    /// server wants is asked once for the program's run and kept in memory only. False when
+    /// it failed (reported) or was refused.
+    bool publish(const AskPassword& ask_password);
     bool companion();
     /// The companion program's command words; empty when there is none.
     const std::vector<std::string>& companion_command() const { return companion_; }
@@ -169,6 +180,7 @@ class Shell {
     bool new_year_ = false;
     std::string primary_dir_, asp_dir_, htm_dir_;
     std::function<void()> observer_;
+    std::map<std::string, std::string> passwords_;
 };
 
 }  // namespace lom

@@ -150,6 +150,11 @@ void MainWindow::on_control(const forms::Control& control, int code) {
         shell_.dir2();
     } else if (n == "Command7") {
         shell_.store_dir(true);
+    } else if (n == "Command12" && shell_.ftp_publishes()) {
+        // No password dialog here yet: keys, the agent and _netrc serve.
+        toggler("off");
+        shell_.publish(nullptr);
+        toggler("on");
     } else if (n == "Command12") {
         shell_.run_ftp();
     } else if (n == "Command4") {
