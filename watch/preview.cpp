@@ -396,6 +396,12 @@ PreviewServer::PreviewServer(std::size_t max_streams) : impl_(std::make_unique<I
         int yes = 1;
         ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes),
                      sizeof yes);
+#ifdef _WIN32
+        // A send there waits until the whole buffer is taken, past the wait for room to
+        // write: a client that takes nothing makes it fail in the same time.
+        const DWORD ms = kWriteTimeoutMs;
+        ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+#endif
         impl->connections.add(sock, 0);
     };
     impl->server.set_socket_options([impl](socket_t sock) {

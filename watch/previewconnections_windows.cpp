@@ -178,7 +178,11 @@ void PreviewConnections::run() {
             }
         }
         const int n = ::WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), timeout_ms);
-        if (n == SOCKET_ERROR) return;
+        if (n == SOCKET_ERROR) {
+            // A socket that its worker closed as the wait began: the next set is without it.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
         std::vector<std::pair<PreviewSocket, int>> ready;
         std::vector<std::function<void()>> ended;
         {
