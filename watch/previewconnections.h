@@ -39,7 +39,8 @@ class PreviewConnections {
     /// request; closes it at once after stop().
     void add(PreviewSocket fd, int served);
     /// Calls `on_end` (from the waiting thread) when the peer of `fd`, which a worker holds
-    /// since add() handed it over, closes its end.
+    /// since add() handed it over, closes its end. (On Windows an end behind bytes that no one
+    /// has read is told only where the system reports it as a hang-up.)
     void watch_end(PreviewSocket fd, std::function<void()> on_end);
     /// The worker is done with `fd` and closes it next.
     void release(PreviewSocket fd);
@@ -61,8 +62,9 @@ class PreviewConnections {
         /// A head that has come in part is looked at again only after this, as its socket
         /// stays readable until it is read.
         std::chrono::steady_clock::time_point quiet_until;
-        /// The peer of a stream sent something: its end can no longer be told from it.
-        bool end_unseen = false;
+        /// The peer of a stream sent something, which stays unread: the connection's being
+        /// readable no longer tells its end.
+        bool has_bytes = false;
 #endif
     };
 

@@ -105,10 +105,11 @@ void PreviewConnections::watch_end(PreviewSocket fd, std::function<void()> on_en
     std::lock_guard<std::mutex> lock(mutex_);
     const auto it = entries_.find(fd);
     if (it == entries_.end() || !it->second.busy || stopping_) return;
-    const bool watched = static_cast<bool>(it->second.on_end);
+    // A second stream on a kept-alive connection takes the watch over; the request that began
+    // it has been read.
     it->second.on_end = std::move(on_end);
-    // A second stream on a kept-alive connection takes the watch over.
-    if (!watched) wake();
+    it->second.has_bytes = false;
+    wake();
 }
 
 void PreviewConnections::release(PreviewSocket fd) {
@@ -159,8 +160,11 @@ void PreviewConnections::run() {
             const auto now = Steady::now();
             auto until = Steady::time_point::max();
             for (const auto& [fd, e] : entries_) {
+                SHORT events = POLLRDNORM;
                 if (e.busy) {
-                    if (!e.on_end || e.end_unseen) continue;
+                    if (!e.on_end) continue;
+                    // With bytes unread only a hang-up tells the end, which is always polled.
+                    if (e.has_bytes) events = 0;
                 } else {
                     until = std::min(until, e.deadline);
                     if (e.quiet_until > now) {
@@ -169,7 +173,7 @@ void PreviewConnections::run() {
                     }
                 }
                 // A peer's close shows as readable or as a hang-up.
-                fds.push_back(WSAPOLLFD{fd, POLLRDNORM, 0});
+                fds.push_back(WSAPOLLFD{fd, events, 0});
                 ids.push_back(e.id);
             }
             if (until != Steady::time_point::max()) {
@@ -211,7 +215,7 @@ void PreviewConnections::run() {
                         ended.push_back(std::move(e.on_end));
                         e.on_end = nullptr;
                     } else {
-                        e.end_unseen = true;
+                        e.has_bytes = true;
                     }
                     continue;
                 }
