@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/process.h"
+
 namespace lom::cli {
 
 namespace {
@@ -278,6 +280,12 @@ int run_command(CLI::App& app, const Context& ctx, int argc, char** argv) {
         return status == 2 ? 2 : 1;
     }
     return status >= 0 ? status : ctx.exit_code;
+}
+
+Arguments::Arguments(int argc, char** argv) : words_(program_arguments(argc, argv)) {
+    binary_standard_streams();
+    for (std::string& w : words_) pointers_.push_back(w.data());
+    pointers_.push_back(nullptr);
 }
 
 }  // namespace lom::cli

@@ -99,6 +99,21 @@ class SiteCommand {
     std::unique_ptr<Session> session_;
 };
 
+/// The program's arguments as UTF-8 (base/process.h), with the argv that points into them.
+/// Standard streams are put into binary mode as they are taken, since every program of the
+/// command line wants both at its start.
+class Arguments {
+  public:
+    Arguments(int argc, char** argv);
+    Arguments(const Arguments&) = delete;
+    Arguments& operator=(const Arguments&) = delete;
+    char** argv() { return pointers_.data(); }
+
+  private:
+    std::vector<std::string> words_;
+    std::vector<char*> pointers_;
+};
+
 /// 0 when nothing was reported, else 1.
 inline int status_of(const StderrReporter& r) { return r.messages() == 0 ? 0 : 1; }
 

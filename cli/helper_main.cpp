@@ -2,18 +2,13 @@
 // the same arguments.
 #include <CLI/CLI.hpp>
 
-#include "base/process.h"
 #include "cli/common.h"
 
 int main(int argc, char** argv) {
     // As in lom: on Windows the bytes written are the bytes that arrive, and the arguments
     // are UTF-8.
-    lom::binary_standard_streams();
-    std::vector<std::string> args = lom::program_arguments(argc, argv);
-    std::vector<char*> arg_ptrs;
-    for (std::string& a : args) arg_ptrs.push_back(a.data());
-    arg_ptrs.push_back(nullptr);
-    argv = arg_ptrs.data();
+    lom::cli::Arguments arguments(argc, argv);
+    argv = arguments.argv();
 
     CLI::App app{
         "The part of lom that serves the preview, checks links or publishes; lom starts it."};

@@ -1,18 +1,13 @@
 // lom: the command line front end over the core's entry points.
 #include <CLI/CLI.hpp>
 
-#include "base/process.h"
 #include "cli/common.h"
 
 int main(int argc, char** argv) {
     // On Windows: the bytes written are the bytes that arrive, and the arguments are UTF-8,
     // as the names the library gets from the system are.
-    lom::binary_standard_streams();
-    std::vector<std::string> args = lom::program_arguments(argc, argv);
-    std::vector<char*> arg_ptrs;
-    for (std::string& a : args) arg_ptrs.push_back(a.data());
-    arg_ptrs.push_back(nullptr);
-    argv = arg_ptrs.data();
+    lom::cli::Arguments arguments(argc, argv);
+    argv = arguments.argv();
 
     CLI::App app{
         "lom builds small web sites from a page list (_html.txt) and a template "
