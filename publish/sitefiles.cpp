@@ -1,6 +1,8 @@
 #include "publish/sitefiles.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -11,8 +13,10 @@
 #include <system_error>
 #include <vector>
 
+#include "base/fileinfo.h"
 #include "base/paths.h"
 #include "base/reporter.h"
+#include "publish/state.h"
 
 namespace lom {
 
@@ -84,7 +88,7 @@ std::vector<PublishRoot> publish_roots(const std::string& site_dir) {
     };
     // Read in pieces, looking only at the lines that begin with "@": a large page list need
     // not be in memory, nor every character looked at, for its few directory lines.
-    if (std::FILE* f = std::fopen((site_dir + "_html.txt").c_str(), "rb")) {
+    if (std::FILE* f = open_file(site_dir + "_html.txt", "rb")) {
         constexpr std::size_t kPiece = 1 << 16;
         std::vector<char> buf(kPiece * 2);
         std::size_t have = 0;    // bytes in buf
@@ -149,11 +153,58 @@ std::vector<PublishRoot> publish_roots(const std::string& site_dir) {
     return roots;
 }
 
+namespace {
+
+/// A name of the system's as bytes: UTF-8 on Windows, where std::filesystem's narrow names
+/// are in the ANSI code page.
+std::string name_bytes(const fsys::path& p) {
+#ifdef _WIN32
+    return utf8_from_wide(p.native());
+#else
+    return p.string();
+#endif
+}
+
+fsys::path path_of(const std::string& bytes) {
+#ifdef _WIN32
+    return fsys::path(wide_from_bytes(bytes));
+#else
+    return fsys::path(bytes);
+#endif
+}
+
+/// Size, change stamp and file number of `f.local`; false with `*why` when it cannot be read.
+bool stamp(SiteFile& f, std::string* why) {
+#ifdef _WIN32
+    // The stamp the publisher compares with after sending.
+    const FileStamp st = stamp_file(f.local);
+    if (st.kind != FileStamp::Kind::kPresent) {
+        *why = st.kind == FileStamp::Kind::kMissing ? "it is gone" : "it cannot be read";
+        return false;
+    }
+    f.size = st.size;
+    f.mtime_ns = st.mtime_ns;
+    f.id = st.id;
+#else
+    struct stat st {};
+    if (::stat(f.local.c_str(), &st) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    f.size = static_cast<std::uint64_t>(st.st_size);
+    f.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    f.id = static_cast<std::uint64_t>(st.st_ino);
+#endif
+    return true;
+}
+
+}  // namespace
+
 std::vector<SiteFile> site_files(const std::vector<PublishRoot>& roots, Reporter& reporter) {
     std::vector<SiteFile> files;
     for (const PublishRoot& root : roots) {
         std::error_code ec;
-        fsys::recursive_directory_iterator it(root.local, ec), end;
+        fsys::recursive_directory_iterator it(path_of(root.local), ec), end;
         if (ec) {
             reporter.message(nullptr, "Cannot read the folder " + root.local + ": " + ec.message());
             continue;
@@ -163,14 +214,14 @@ std::vector<SiteFile> site_files(const std::vector<PublishRoot>& roots, Reporter
                 reporter.message(nullptr, "Cannot read below " + root.local + ": " + ec.message());
                 break;
             }
-            const std::string name = it->path().filename().string();
+            const std::string name = name_bytes(it->path().filename());
             if (is_private_name(name)) {
                 if (it->is_directory(ec)) it.disable_recursion_pending();
                 continue;
             }
             if (!it->is_regular_file(ec)) continue;
             SiteFile f;
-            f.local = it->path().string();
+            f.local = name_bytes(it->path());
             std::string rel = f.local.substr(root.local.size());
             std::replace(rel.begin(), rel.end(), kSep, '/');
             f.remote = root.remote + rel;
@@ -182,15 +233,11 @@ std::vector<SiteFile> site_files(const std::vector<PublishRoot>& roots, Reporter
                 continue;
             }
             // One stat a file: a publish with nothing to send is mostly this loop.
-            struct stat st {};
-            if (::stat(f.local.c_str(), &st) != 0) {
-                reporter.message(nullptr, "Cannot read " + f.local + ": " + std::strerror(errno));
+            std::string why;
+            if (!stamp(f, &why)) {
+                reporter.message(nullptr, "Cannot read " + f.local + ": " + why);
                 continue;
             }
-            f.size = static_cast<std::uint64_t>(st.st_size);
-            f.mtime_ns =
-                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-            f.id = static_cast<std::uint64_t>(st.st_ino);
             f.page = is_page_name(f.remote);
             files.push_back(std::move(f));
         }
