@@ -1,6 +1,8 @@
 #include "publish/sitefiles.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #endif
 
@@ -13,7 +15,6 @@
 #include <system_error>
 #include <vector>
 
-#include "base/fileinfo.h"
 #include "base/paths.h"
 #include "base/reporter.h"
 #include "publish/state.h"
@@ -173,18 +174,30 @@ fsys::path path_of(const std::string& bytes) {
 #endif
 }
 
+}  // namespace
+
 /// Size, change stamp and file number of `f.local`; false with `*why` when it cannot be read.
-bool stamp(SiteFile& f, std::string* why) {
+bool stamp_site_file(SiteFile& f, std::string* why) {
 #ifdef _WIN32
-    // The stamp the publisher compares with after sending.
-    const FileStamp st = stamp_file(f.local);
-    if (st.kind != FileStamp::Kind::kPresent) {
-        *why = st.kind == FileStamp::Kind::kMissing ? "it is gone" : "it cannot be read";
+    // Opened for its attributes only, every sharing allowed, so that an editor's rename over
+    // the file still succeeds; the file number tells a page written anew by rename.
+    HANDLE h = CreateFileW(wide_from_bytes(f.local).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info) != 0;
+    const DWORD error = GetLastError();
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (!ok) {
+        *why = "error " + std::to_string(error);
         return false;
     }
-    f.size = st.size;
-    f.mtime_ns = st.mtime_ns;
-    f.id = st.id;
+    f.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime;
+    f.mtime_ns = static_cast<std::int64_t>(ticks) * 100;
+    f.id = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 #else
     struct stat st {};
     if (::stat(f.local.c_str(), &st) != 0) {
@@ -197,8 +210,6 @@ bool stamp(SiteFile& f, std::string* why) {
 #endif
     return true;
 }
-
-}  // namespace
 
 std::vector<SiteFile> site_files(const std::vector<PublishRoot>& roots, Reporter& reporter) {
     std::vector<SiteFile> files;
@@ -234,7 +245,7 @@ std::vector<SiteFile> site_files(const std::vector<PublishRoot>& roots, Reporter
             }
             // One stat a file: a publish with nothing to send is mostly this loop.
             std::string why;
-            if (!stamp(f, &why)) {
+            if (!stamp_site_file(f, &why)) {
                 reporter.message(nullptr, "Cannot read " + f.local + ": " + why);
                 continue;
             }
