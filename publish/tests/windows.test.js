@@ -1,5 +1,5 @@
 // `lom.exe publish` of the Windows build under Wine, against vsftpd started here on 127.0.0.1:
-// plain FTP, and FTPS through Schannel on a certificate made here. LOM_BUILD_DIR names the
+// plain FTP, FTPS through Schannel on a certificate made here, a login from _netrc. LOM_BUILD_DIR names the
 // Windows build (its cli/lom.exe and cli/lom-publish.exe). SFTP is not run: Wine has no
 // Windows OpenSSH client.
 'use strict';
@@ -10,7 +10,7 @@ const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 
 const h = require('../../tests/clients/lib/harness');
-const { startVsftpd } = require('./servers');
+const { freePort, startVsftpd, waitForPort } = require('./servers');
 
 process.env.PATH = `${process.env.PATH}${path.delimiter}/usr/sbin`;
 
@@ -24,6 +24,7 @@ before(() => {
   h.needProgram('vsftpd', 'vsftpd');
   h.needProgram('openssl', 'openssl');
   top = h.tempDir('winpublish');
+  fs.chmodSync(top, 0o755);
   // lom.exe finds lom-publish.exe beside itself, as in the zip.
   bin = path.join(top, 'bin');
   fs.mkdirSync(bin);
@@ -42,15 +43,15 @@ function makeSite(name) {
   return { dir, site, config, www: path.join(site, 'www') };
 }
 
-function lom(s, args) {
+function lom(s, args, extraEnv = {}) {
   const env = { ...process.env, WINEDEBUG: '-all', LOM_HOME: winPath(s.config),
-                SOURCE_DATE_EPOCH: h.SOURCE_DATE_EPOCH };
+                SOURCE_DATE_EPOCH: h.SOURCE_DATE_EPOCH, ...extraEnv };
   const r = h.run(wine, [path.join(bin, 'lom.exe'), ...args], { env, timeout: 180000 });
   return { ...r, stdout: r.stdout.replaceAll('\r\n', '\n'), stderr: r.stderr.replaceAll('\r\n', '\n') };
 }
 
-function lomOk(s, args) {
-  const r = lom(s, args);
+function lomOk(s, args, extraEnv) {
+  const r = lom(s, args, extraEnv);
   assert.equal(r.status, 0, `lom.exe ${args.join(' ')} exited ${r.status}\n${r.stdout}\n${r.stderr}`);
   return r;
 }
@@ -139,3 +140,55 @@ for (const tls of [false, true]) {
     }
   });
 }
+
+// The password from %USERPROFILE%\_netrc, where Windows' FTP clients keep it: a local user of
+// vsftpd with a password, made here.
+describe('lom.exe publish with a password from %USERPROFILE%\\_netrc', { skip: !h.isRoot && 'needs root for a user with a password' }, () => {
+  let server, port, s, user, home, netrc;
+  before(async () => {
+    s = makeSite('ftplogin');
+    home = path.join(s.dir, 'home');
+    fs.mkdirSync(home);
+    user = `lomwin${process.pid}`;
+    h.runOk('useradd', ['-M', '-d', home, '-s', '/bin/sh', '-p', '*', user]);
+    h.runOk('chpasswd', [], { input: `${user}:right-password\n` });
+    fs.chownSync(home, Number(h.runOk('id', ['-u', user]).stdout), Number(h.runOk('id', ['-g', user]).stdout));
+    const profile = h.runOk(wine, ['cmd', '/c', 'echo', '%USERPROFILE%'], { env: { ...process.env, WINEDEBUG: '-all' } })
+      .stdout.trim();
+    netrc = path.join(h.runOk('winepath', ['-u', profile], { env: { ...process.env, WINEDEBUG: '-all' } }).stdout.trim(), '_netrc');
+    const d = path.join(s.dir, 'ftp');
+    fs.mkdirSync(path.join(d, 'empty'), { recursive: true });
+    port = await freePort();
+    const pasv = await freePort();
+    fs.writeFileSync(path.join(d, 'vsftpd.conf'), `${[
+      'listen=YES', 'listen_address=127.0.0.1', `listen_port=${port}`, 'background=NO',
+      'seccomp_sandbox=NO', 'anonymous_enable=NO', 'local_enable=YES', 'write_enable=YES',
+      'local_umask=022', 'pam_service_name=vsftpd', 'pasv_address=127.0.0.1',
+      `pasv_min_port=${pasv}`, `pasv_max_port=${pasv}`, `secure_chroot_dir=${path.join(d, 'empty')}`,
+    ].join('\n')}\n`);
+    server = h.start(h.needProgram('vsftpd', 'vsftpd'), [path.join(d, 'vsftpd.conf')]);
+    await waitForPort(port, server, 'vsftpd');
+    fs.writeFileSync(path.join(s.config, 'ftplist.txt'),
+                     `${winPath(s.site)}\\|ftp://${user}@127.0.0.1:${port}/pub\n`);
+    lomOk(s, ['build', winPath(s.site)]);
+  });
+  after(async () => {
+    await h.stop(server);
+    if (netrc) fs.rmSync(netrc, { force: true });
+    if (user) h.run('userdel', [user]);
+  });
+
+  test('a wrong password is refused with the server\'s answer; the right one publishes', () => {
+    fs.writeFileSync(netrc, `machine 127.0.0.1 login ${user} password wrong-password\r\n`);
+    const r = lom(s, ['publish', winPath(s.site)]);
+    assert.equal(r.status, 1, r.stdout + r.stderr);
+    assert.match(r.stderr, new RegExp(`^Cannot send \\S+ to ftp://${user}@127\\.0\\.0\\.1:${port}/pub: .*530`));
+    assert.ok(!fs.existsSync(path.join(home, 'pub')));
+    fs.writeFileSync(netrc, `machine 127.0.0.1 login ${user} password right-password\r\n`);
+    lomOk(s, ['publish', winPath(s.site)]);
+    assertSame(path.join(home, 'pub'), files(s.www, false));
+    for (const f of fs.readdirSync(s.config)) {
+      assert.ok(!fs.readFileSync(path.join(s.config, f), 'latin1').includes('password'), f);
+    }
+  });
+});
