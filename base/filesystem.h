@@ -140,9 +140,7 @@ class RealFileSystem : public FileSystem {
     bool append(const std::string& path, std::string_view bytes) override;
     bool make_dir(const std::string& path) override;
     bool remove(const std::string& path) override;
-#ifndef _WIN32
     bool remove_stale(const std::string& path) override;
-#endif
     bool rename(const std::string& from, const std::string& to) override;
     std::vector<DirEntry> list(const std::string& dir) const override;
     std::string current_dir() const override { return root_; }

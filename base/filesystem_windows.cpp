@@ -392,6 +392,7 @@ WriteResult RealFileSystem::write(const std::string& path, std::string_view byte
         if (!out && err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) return failed(err);
     }
     if (!out) return failed(ERROR_FILE_EXISTS);
+    if (seams_.temporary_made) seams_.temporary_made(utf8_from_wide(tmp));
     DWORD err = 0;
     bool ok = write_all(out.get(), bytes, err);
     if (!::CloseHandle(out.release()) && ok) {
@@ -439,6 +440,35 @@ bool RealFileSystem::make_dir(const std::string& path) {
 
 bool RealFileSystem::remove(const std::string& path) {
     return !path.empty() && ::DeleteFileW(wide(resolve(path)).c_str());
+}
+
+bool RealFileSystem::remove_stale(const std::string& path) {
+    if (path.empty()) return false;
+    // A write holds its temporary file open without sharing while it writes, so one that
+    // cannot be opened so is in use. It closes the file just before it moves it into place,
+    // so one that can be opened is taken for a leftover only when nothing has written to it
+    // for a while; a page takes milliseconds.
+    constexpr ULONGLONG kStaleTicks = 10ULL * 60 * 10000000;  // ten minutes of 100 ns
+    Handle h = own(::CreateFileW(wide(resolve(path)).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!h) {
+        const DWORD err = ::GetLastError();
+        return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+    }
+    FILE_BASIC_INFO info{};
+    if (!::GetFileInformationByHandleEx(h.get(), FileBasicInfo, &info, sizeof info) ||
+        (info.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+        return false;
+    }
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    const ULONGLONG now_ticks =
+        (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    const ULONGLONG written = static_cast<ULONGLONG>(info.LastWriteTime.QuadPart);
+    if (now_ticks < written || now_ticks - written < kStaleTicks) return false;
+    FILE_DISPOSITION_INFO gone{};
+    gone.DeleteFile = TRUE;
+    return ::SetFileInformationByHandle(h.get(), FileDispositionInfo, &gone, sizeof gone) != 0;
 }
 
 bool RealFileSystem::rename(const std::string& from, const std::string& to) {

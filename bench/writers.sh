@@ -5,13 +5,14 @@
 #     the same files (the pages, _toc.txt and _sitemap.txt) on 1, 2, 4 and 8 threads; lom on
 #     as many processors as make it use 1, 2 and 4 writers, and as it runs;
 #   - `lom group` of 20 sites of 200 pages against the floor for the same 4,040 files.
-# RUNS sets hyperfine's runs (default 30).
+# RUNS sets hyperfine's runs (default 30); OTHER_LOM names another `lom` (an older tree's) to
+# run beside this one, as it runs, in both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit 1; }
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOM_BUILD_BENCH=ON >/dev/null
 cmake --build build --target build_bench safe_floor lom >/dev/null
-lom=$PWD/build/cli/lom floor=$PWD/build/bench/safe_floor
+lom=$PWD/build/cli/lom floor=$PWD/build/bench/safe_floor other=${OTHER_LOM:-}
 runs=${RUNS:-30}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -48,6 +49,7 @@ hyperfine -N --warmup 3 --runs "$runs" --export-csv "$tmp/build.csv" \
   --prepare "$clean_out" "taskset -c 0-4 $floor 4 $tmp/site.pack $tmp/out" \
   --prepare "$clean_out" "$floor 4 $tmp/site.pack $tmp/out" \
   --prepare "$clean_out" "$floor 8 $tmp/site.pack $tmp/out" \
+  ${other:+--prepare "$clean_site" "$other build $tmp/site"} \
   >/dev/null 2>&1
 b=$tmp/build.csv
 echo "lom build, 999 pages: $(hms "$b" 1)"
@@ -56,6 +58,9 @@ echo "  2 writers: lom $(hms "$b" 3), floor on 2 threads $(hms "$b" 6), lom / fl
 echo "  4 writers: lom $(hms "$b" 4), floor on 4 threads $(hms "$b" 7), lom / floor $(hratio "$b" 4 7)"
 echo "  as it runs (4 writers): floor on 4 threads $(hms "$b" 8), lom / floor $(hratio "$b" 1 8)"
 echo "  floor on 8 threads $(hms "$b" 9), lom as it runs / floor $(hratio "$b" 1 9)"
+if [[ -n $other ]]; then
+  echo "  other lom as it runs $(hms "$b" 10), / floor on 4 threads $(hratio "$b" 10 8)"
+fi
 
 ./build/bench/build_bench --generate-group "$tmp/group" 20 200
 "$lom" group "$tmp/group" >/dev/null
@@ -66,8 +71,12 @@ hyperfine -N --warmup 3 --runs "$runs" --export-csv "$tmp/group.csv" \
   --prepare "$clean_group" "$lom group $tmp/group" \
   --prepare "$clean_out" "$floor 4 $tmp/group.pack $tmp/out" \
   --prepare "$clean_out" "$floor 8 $tmp/group.pack $tmp/out" \
+  ${other:+--prepare "$clean_group" "$other group $tmp/group"} \
   >/dev/null 2>&1
 g=$tmp/group.csv
 echo "lom group, 20 sites of 200 pages: $(hms "$g" 1)"
 echo "  floor on 4 threads $(hms "$g" 2), lom / floor $(hratio "$g" 1 2)"
 echo "  floor on 8 threads $(hms "$g" 3), lom / floor $(hratio "$g" 1 3)"
+if [[ -n $other ]]; then
+  echo "  other lom $(hms "$g" 4), / floor on 4 threads $(hratio "$g" 4 2)"
+fi

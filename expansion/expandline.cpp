@@ -201,28 +201,49 @@ constexpr std::array<bool, 256> kIsMarkStart = mark_start_table();
 /// scanned, most of them holding none: sixteen characters are looked at in one step.
 unsigned line_marks(std::string_view line) {
     unsigned m = 0;
-    std::size_t i = 0;
 #ifdef __SSE2__
-    const char* s = line.data();
-    const std::size_t n = line.size();
+    // Every tag of a line of HTML starts with "<": that character is looked at apart, with the
+    // one after it, so that only the rare "<s" costs a step of its own.
+    constexpr std::string_view kOtherStarts = "!$?@%{}";
     // A plain array: std::array would drop the vector type's alignment attribute.
-    __m128i starts[kMarkStarts.size()];
-    for (std::size_t k = 0; k < kMarkStarts.size(); ++k) starts[k] = _mm_set1_epi8(kMarkStarts[k]);
-    for (; i + 16 <= n; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i starts[kOtherStarts.size()];
+    for (std::size_t k = 0; k < kOtherStarts.size(); ++k) {
+        starts[k] = _mm_set1_epi8(kOtherStarts[k]);
+    }
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i lower_s = _mm_set1_epi8('s');
+    const __m128i to_lower = _mm_set1_epi8(0x20);
+    // Sixteen characters at `at`, and the sixteen after the first of them.
+    auto scan = [&](const char* at, std::size_t offset) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        const __m128i style = _mm_and_si128(_mm_cmpeq_epi8(chunk, lt),
+                                            _mm_cmpeq_epi8(_mm_or_si128(next, to_lower), lower_s));
+        if (_mm_movemask_epi8(style) != 0) m |= kMarkStyle;
         __m128i hits = _mm_cmpeq_epi8(chunk, starts[0]);
-        for (std::size_t k = 1; k < kMarkStarts.size(); ++k) {
+        for (std::size_t k = 1; k < kOtherStarts.size(); ++k) {
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(chunk, starts[k]));
         }
         for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(hits)); bits != 0;
              bits &= bits - 1) {
-            mark_at(line, i + static_cast<std::size_t>(std::countr_zero(bits)), m);
+            mark_at(line, offset + static_cast<std::size_t>(std::countr_zero(bits)), m);
         }
+    };
+    const std::size_t n = line.size();
+    std::size_t i = 0;
+    for (; i + 17 <= n; i += 16) scan(line.data() + i, i);
+    if (i < n) {
+        // The rest, no more than sixteen characters, padded with NULs, which start no marker
+        // and are no "s".
+        char rest[32] = {};
+        std::memcpy(rest, line.data() + i, n - i);
+        scan(rest, i);
     }
-#endif
-    for (; i < line.size(); ++i) {
+#else
+    for (std::size_t i = 0; i < line.size(); ++i) {
         if (kIsMarkStart[static_cast<unsigned char>(line[i])]) mark_at(line, i, m);
     }
+#endif
     return m;
 }
 
@@ -269,7 +290,7 @@ std::string_view value_view(const LineContext& cx, Var var, std::string& buf) {
         case Var::kStriptitle:
             return cx.page.quoted_title;
         case Var::kKeywords:
-            return cx.page.title_keywords;
+            return cx.page.title_keywords();
         case Var::kFile:
             return cx.page.output_stem;
         case Var::kPrevtitle:

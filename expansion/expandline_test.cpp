@@ -321,5 +321,30 @@ TEST(ExpandLine, LinesThatExpandToThemselves) {
     EXPECT_EQ(site.file("/site/a.htm"), testing::crlf("<!--BODY HERE-->\n" + body + body));
 }
 
+// The scan for markers takes a line in steps of sixteen characters and looks at the character
+// after each "<"; a marker must count at every place of a line of every length, the last
+// place and a step's border among them.
+TEST(ExpandLine, MarkersCountAtEveryPlaceOfEveryLength) {
+    const std::string_view markers[] = {"!!", "$$", "?!", "??", "@", "%%", "<s", "<S", "{", "}"};
+    const std::string_view harmless[] = {"<", "<p", "!", "$", "?", "%", "s"};
+    // A line of "a" with one piece at one place.
+    auto with = [](std::size_t length, std::size_t at, std::string_view piece) {
+        std::string line(length, 'a');
+        return line.replace(at, piece.size(), piece);
+    };
+    for (std::size_t length = 1; length <= 70; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (std::string_view m : markers) {
+                if (at + m.size() > length) continue;
+                EXPECT_FALSE(expands_to_itself(with(length, at, m)));
+            }
+            for (std::string_view h : harmless) {
+                if (at + h.size() > length) continue;
+                EXPECT_TRUE(expands_to_itself(with(length, at, h)));
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lom

@@ -469,7 +469,7 @@ void pagetop(RunState& st) {
                         ? std::string()
                         : titlestrings(st.site, from_pos(title_line.text, 10));
     st.page.quoted_title = qtitle(st.page.title);
-    st.page.title_keywords = titlekeywords(st.page.title);
+    st.page.forget_title_keywords();
 
     st.env.reporter->status(shortstatus(st.page.output_path));
     st.env.reporter->pump();

@@ -55,11 +55,21 @@ struct CurrentPage {
     /// The page file's path, that path up to its first "." ("@FILE"), the last component of
     /// that ("@THISSTRIP"), and the name as the page entry gives it with its extension.
     std::string output_path, output_stem, output_base, output_name;
-    /// The title line's text with the "@@" strings put in ("@TITLE"), that title without tags
-    /// and quoted ("@STRIPTITLE"), and its words as a keyword list ("@KEYWORDS").
-    std::string title, quoted_title, title_keywords;
+    /// The title line's text with the "@@" strings put in ("@TITLE"), and that title without
+    /// tags and quoted ("@STRIPTITLE").
+    std::string title, quoted_title;
     /// The page is not written (its name was refused, or a "!++" file could not be read).
     bool refused = false;
+
+    /// The title's words as a keyword list ("@KEYWORDS"), made when a line first asks for
+    /// them: most pages never do, and the list costs more than the rest of the page top.
+    const std::string& title_keywords() const;
+    /// Called with each new title.
+    void forget_title_keywords() { keywords_made_ = false; }
+
+  private:
+    mutable std::string keywords_;
+    mutable bool keywords_made_ = false;
 };
 
 /// The work of one pass: which pass it is, where its readers and writer stand, and the

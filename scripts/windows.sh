@@ -4,8 +4,9 @@
 # site fixtures and the window tests under Wine, makes the release zip and the per-user MSI
 # installer (Debian's wixl), and checks them under Wine:
 # - the zip's lom.exe builds the example to the expected bytes, its "lom check" reports what
-#   the Linux build reports, and its "lom serve" answers a page and a reload stream to a client
-#   on this side over 127.0.0.1 and ends on Ctrl-C;
+#   the Linux build reports, and its "lom serve" answers a page, a picture beside the pages and
+#   a reload stream to a client on this side over 127.0.0.1, nothing outside the site, and ends
+#   on Ctrl-C;
 # - the zip's lom-gui.exe opens its window on an X display and builds the example at a click;
 # - the MSI installs without administrator rights (files, Start menu entries, PATH, the entry
 #   in the installed programs), its Start menu entry opens the example, whose first "do one"
@@ -191,9 +192,10 @@ diff -u "$work/check.want-out" <(tr -d '\r' < "$work/check.out") >&2 ||
   { echo "release check: lom check's output differs" >&2; exit 1; }
 echo "release check: the zip's lom check reports the example's broken links"
 
-# Its preview: a page and a reload stream reach curl over 127.0.0.1, an edit of the page list
-# makes the stream say "reload", and Ctrl-C (SIGINT to the process group, as a console's
-# Ctrl-C reaches every program in it) ends lom.exe and its helper.
+# Its preview: a page, a picture beside the pages and a reload stream reach curl over
+# 127.0.0.1, nothing outside the site does, an edit of the page list makes the stream say
+# "reload", and Ctrl-C (SIGINT to the process group, as a console's Ctrl-C reaches every
+# program in it) ends lom.exe and its helper.
 serve_log=$work/serve.out
 # (The subshell becomes setsid, which becomes Wine: one process, the leader of its group.)
 (cd "$site" && SOURCE_DATE_EPOCH=1078491600 LOM_HOME="$config" \
@@ -215,6 +217,15 @@ fail_serve() {
 curl -sf "http://127.0.0.1:$port/index.htm" > "$work/page.htm" || fail_serve "no page"
 tr -d '\r' < "$work/page.htm" | grep -q '<title>Welcome to Maple Street - Maple Street</title>' ||
   fail_serve "not the example's page"
+# The picture that www/media.htm finds as ../images/home.gif, beside the output directory;
+# nothing outside the site, however it is asked for.
+curl -sf -o "$work/home.gif" "http://127.0.0.1:$port/images/home.gif" ||
+  fail_serve "no picture beside the pages"
+cmp -s "$work/home.gif" "$site/images/home.gif" || fail_serve "not the picture beside the pages"
+for path in /../../readme.txt /%2e%2e/%2e%2e/readme.txt /%2E%2E%5C%2E%2E%5Creadme.txt; do
+  code=$(curl -s --path-as-is -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port$path")
+  [ "$code" = 404 ] || fail_serve "$path, outside the site, answered $code"
+done
 since=$(sed -n 's/.*var since = \([0-9]*\);.*/\1/p' "$work/page.htm")
 [ -n "$since" ] || fail_serve "no reload script in the page"
 curl -sN --max-time 20 "http://127.0.0.1:$port/_lom/events?since=$since" > "$work/events" &

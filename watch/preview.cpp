@@ -5,9 +5,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -22,6 +19,7 @@
 #include <vector>
 
 #include "watch/previewconnections.h"
+#include "watch/previewsocket.h"
 
 namespace lom {
 
@@ -131,7 +129,7 @@ class SocketStream : public httplib::Stream {
     /// waits in the socket for its turn.
     explicit SocketStream(socket_t fd) : fd_(fd) {
         head_.resize(16 * 1024);
-        const ssize_t seen = ::recv(fd_, head_.data(), head_.size(), MSG_PEEK | MSG_DONTWAIT);
+        const long seen = peek_now(fd_, head_.data(), head_.size());
         const std::size_t end =
             seen > 0
                 ? std::string_view(head_.data(), static_cast<std::size_t>(seen)).find("\r\n\r\n")
@@ -139,12 +137,14 @@ class SocketStream : public httplib::Stream {
         head_.clear();
         if (end == std::string_view::npos) return;
         head_.resize(end + 4);
-        const ssize_t got = ::recv(fd_, head_.data(), head_.size(), MSG_DONTWAIT);
+        const long got = take_now(fd_, head_.data(), head_.size());
         head_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     }
 
-    bool is_readable() const override { return at_ < head_.size() || wait(POLLIN, kReadTimeoutMs); }
-    bool is_writable() const override { return wait(POLLOUT, kWriteTimeoutMs); }
+    bool is_readable() const override {
+        return at_ < head_.size() || wait_socket(fd_, POLLIN, kReadTimeoutMs);
+    }
+    bool is_writable() const override { return wait_socket(fd_, POLLOUT, kWriteTimeoutMs); }
     ssize_t read(char* ptr, std::size_t size) override {
         if (at_ < head_.size()) {
             const std::size_t n = std::min(size, head_.size() - at_);
@@ -153,19 +153,11 @@ class SocketStream : public httplib::Stream {
             return static_cast<ssize_t>(n);
         }
         if (!is_readable()) return -1;
-        ssize_t n;
-        do {
-            n = ::recv(fd_, ptr, size, 0);
-        } while (n < 0 && errno == EINTR);
-        return n;
+        return receive(fd_, ptr, size);
     }
     ssize_t write(const char* ptr, std::size_t size) override {
         if (!is_writable()) return -1;
-        ssize_t n;
-        do {
-            n = ::send(fd_, ptr, size, MSG_NOSIGNAL);
-        } while (n < 0 && errno == EINTR);
-        return n;
+        return send_some(fd_, ptr, size);
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
         address(::getpeername, ip, port);
@@ -176,15 +168,9 @@ class SocketStream : public httplib::Stream {
     socket_t socket() const override { return fd_; }
 
   private:
-    bool wait(short what, int ms) const {
-        pollfd p{fd_, what, 0};
-        int n;
-        do {
-            n = ::poll(&p, 1, ms);
-        } while (n < 0 && errno == EINTR);
-        return n > 0 && (p.revents & (POLLERR | POLLNVAL)) == 0;
-    }
-    void address(int (*get)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
+    // getsockname() or getpeername(), whose types differ between the systems.
+    template <typename Get>
+    void address(Get get, std::string& ip, int& port) const {
         sockaddr_in addr{};
         socklen_t len = sizeof addr;
         char text[INET_ADDRSTRLEN] = {};
@@ -201,8 +187,8 @@ class SocketStream : public httplib::Stream {
     std::size_t at_ = 0;
 };
 
-/// The connection the calling worker answers on; -1 outside a worker.
-thread_local int t_connection = -1;
+/// The connection the calling worker answers on; none outside a worker.
+thread_local PreviewSocket t_connection = INVALID_SOCKET;
 
 /// A reload stream's place below the bound, given back once: when the stream has said its
 /// reload, when its client has gone, or at its end.
@@ -237,14 +223,14 @@ struct PreviewServer::Impl {
     explicit Impl(std::size_t max)
         : workers(max + kPageWorkers),
           connections({},
-                      [this](int fd, int served) {
+                      [this](PreviewSocket fd, int served) {
                           workers.enqueue([this, fd, served] { answer(fd, served); });
                       }),
           max_streams(max) {}
 
     /// Answers the request whose head has come on `fd`, then hands the connection back or
     /// closes it.
-    void answer(int fd, int served) {
+    void answer(PreviewSocket fd, int served) {
         for (;;) {
             SocketStream stream(fd);
             bool last = served + 1 >= kMaxRequests;
@@ -255,7 +241,7 @@ struct PreviewServer::Impl {
             bool closed = false;
             t_connection = fd;
             const bool ok = server.answer(stream, last, closed);
-            t_connection = -1;
+            t_connection = INVALID_SOCKET;
             bool keep = ok && !closed && !last;
             if (keep) {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -263,7 +249,7 @@ struct PreviewServer::Impl {
             }
             if (!keep) {
                 connections.release(fd);
-                ::close(fd);
+                close_socket(fd);
                 return;
             }
             ++served;
@@ -277,11 +263,10 @@ struct PreviewServer::Impl {
     /// True when a whole request head comes on `fd` within a moment: a browser asks for the
     /// next file on its kept-alive connection at once, and answering it here spares the
     /// hand-over to the waiting thread and back.
-    static bool head_comes(int fd) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, kLingerMs) <= 0) return false;
+    static bool head_comes(PreviewSocket fd) {
+        if (!wait_socket(fd, POLLIN, kLingerMs)) return false;
         char buf[4096];
-        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_PEEK | MSG_DONTWAIT);
+        const long n = peek_now(fd, buf, sizeof buf);
         return n > 0 && std::string_view(buf, static_cast<std::size_t>(n)).find("\r\n\r\n") !=
                             std::string_view::npos;
     }
@@ -317,7 +302,7 @@ struct PreviewServer::Impl {
             if (builds) since = generation;
         }
         // A closed tab ends its stream at once, not at the next comment.
-        if (t_connection >= 0) {
+        if (t_connection != INVALID_SOCKET) {
             connections.watch_end(t_connection, [this, place] {
                 {
                     std::lock_guard<std::mutex> lock(mutex);
@@ -409,7 +394,14 @@ PreviewServer::PreviewServer(std::size_t max_streams) : impl_(std::make_unique<I
         // Headers and body go out in two writes; without this the second waits for the
         // client's delayed acknowledgement, 40 ms a page on a kept-alive connection.
         int yes = 1;
-        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+        ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes),
+                     sizeof yes);
+#ifdef _WIN32
+        // A send there waits until the whole buffer is taken, past the wait for room to
+        // write: a client that takes nothing makes it fail in the same time.
+        const DWORD ms = kWriteTimeoutMs;
+        ::setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+#endif
         impl->connections.add(sock, 0);
     };
     impl->server.set_socket_options([impl](socket_t sock) {

@@ -1,12 +1,16 @@
 #include "watch/preview.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -16,12 +20,65 @@
 #include <thread>
 #include <vector>
 
+#include "base/paths.h"
 #include "watch/previewconnections.h"
+#include "watch/previewsocket.h"
 
 namespace lom {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string pid() {
+#ifdef _WIN32
+    return std::to_string(::_getpid());
+#else
+    return std::to_string(::getpid());
+#endif
+}
+
+/// A directory as the programs give it to the preview: a full path, its separator at the end.
+std::string dir_text(const fs::path& p) { return with_trailing_sep(p.string()); }
+
+/// Makes a symbolic link; false where the system lets this user make none (Windows without
+/// the right to), and the cases that need one are left out.
+bool make_link(const fs::path& target, const fs::path& link) {
+    std::error_code ec;
+    if (fs::is_directory(target)) {
+        fs::create_directory_symlink(target, link, ec);
+    } else {
+        fs::create_symlink(target, link, ec);
+    }
+    return !ec;
+}
+
+/// A connection to the preview on the loopback; none when it cannot be made.
+PreviewSocket connect_to(int port) {
+    const PreviewSocket s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close_socket(s);
+        return INVALID_SOCKET;
+    }
+    return s;
+}
+
+/// poll() for POLLIN on one socket, as the system has it.
+int poll_in(PreviewSocket s, int ms) {
+    pollfd p{s, POLLIN, 0};
+#ifdef _WIN32
+    return ::WSAPoll(&p, 1, ms);
+#else
+    return ::poll(&p, 1, ms);
+#endif
+}
+
+void send_all(PreviewSocket s, const std::string& text) {
+    (void)!send_some(s, text.data(), text.size());
+}
 
 void put(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
@@ -43,7 +100,7 @@ const std::string kScript = script(7);
 class PreviewSite : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("lom-preview-" + std::to_string(::getpid()));
+        dir_ = fs::temp_directory_path() / ("lom-preview-" + pid());
         fs::remove_all(dir_);
         put(dir_ / "web/index.htm", "<html><body>home</body></html>");
         put(dir_ / "web/pic.gif", "GIF89a</body>");
@@ -51,16 +108,17 @@ class PreviewSite : public ::testing::Test {
         put(dir_ / "web/my page.htm", "<p>blank");
         put(dir_ / "asp/form.asp", "<% x %><body></body>");
         put(dir_ / "secret.txt", "secret");
-        fs::create_symlink(dir_ / "secret.txt", dir_ / "web/link-out.txt");
-        fs::create_directory_symlink(dir_, dir_ / "web/dir-out");
-        fs::create_symlink("index.htm", dir_ / "web/alias.htm");
-        dirs_.primary = (dir_ / "web").string() + "/";
-        dirs_.asp = (dir_ / "asp").string() + "/";
+        links_ = make_link(dir_ / "secret.txt", dir_ / "web/link-out.txt") &&
+                 make_link(dir_, dir_ / "web/dir-out") &&
+                 make_link("index.htm", dir_ / "web/alias.htm");
+        dirs_.primary = dir_text(dir_ / "web");
+        dirs_.asp = dir_text(dir_ / "asp");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     fs::path dir_;
     PreviewDirs dirs_;
+    bool links_ = false;
 };
 
 TEST_F(PreviewSite, AnswersFilesBelowTheDirectoriesOnly) {
@@ -99,6 +157,7 @@ TEST_F(PreviewSite, AnswersFilesBelowTheDirectoriesOnly) {
         {"secret.txt", 404, "text/plain", "Not found\n"},
     };
     for (const Case& c : cases) {
+        if (!links_ && std::string_view(c.target) == "/alias.htm") continue;
         const PreviewReply r = preview_answer(dirs_, c.target, 7);
         EXPECT_EQ(r.status, c.status) << c.target;
         EXPECT_EQ(r.content_type, c.content_type) << c.target;
@@ -119,7 +178,7 @@ TEST_F(PreviewSite, DirectoryWithoutItsSlashIsRedirected) {
 class SiteWithPicturesBeside : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("lom-preview-beside-" + std::to_string(::getpid()));
+        dir_ = fs::temp_directory_path() / ("lom-preview-beside-" + pid());
         fs::remove_all(dir_);
         const fs::path site = dir_ / "site";
         put(site / "www/media.htm",
@@ -138,8 +197,8 @@ class SiteWithPicturesBeside : public ::testing::Test {
         put(site / "_html.txt", "@FILE = media\r\n");
         put(site / "_template.txt", "<!--BODY HERE-->\r\n");
         put(dir_ / "outside.gif", "GIF89a outside");
-        fs::create_symlink(dir_ / "outside.gif", site / "images/link.gif");
-        dirs_ = PreviewDirs((site / "www").string() + "/", "", site.string() + "/");
+        make_link(dir_ / "outside.gif", site / "images/link.gif");
+        dirs_ = PreviewDirs(dir_text(site / "www"), "", dir_text(site));
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -187,7 +246,7 @@ TEST_F(SiteWithPicturesBeside, ServesWhatThePagesLinksReachInsideTheSiteOnly) {
     }
     // A file swapped for a link out after the pages were read is not followed.
     fs::remove(dir_ / "site/images/home.gif");
-    fs::create_symlink(dir_ / "outside.gif", dir_ / "site/images/home.gif");
+    make_link(dir_ / "outside.gif", dir_ / "site/images/home.gif");
     EXPECT_EQ(preview_answer(dirs_, "/images/home.gif", 0, &linked).status, 404);
 }
 
@@ -224,22 +283,14 @@ TEST(InjectReload, GoesBeforeTheLastBodyEnd) {
 
 /// The status line of a request sent byte for byte, with no client tidying its path.
 std::string raw_status(int port, const std::string& target) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(s);
-        return "no connection";
-    }
-    const std::string req = "GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-    (void)::write(s, req.data(), req.size());
+    const PreviewSocket s = connect_to(port);
+    if (s == INVALID_SOCKET) return "no connection";
+    send_all(s, "GET " + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     std::string got;
     char buf[512];
-    for (ssize_t n; (n = ::read(s, buf, sizeof buf)) > 0;)
+    for (long n; (n = receive(s, buf, sizeof buf)) > 0;)
         got.append(buf, static_cast<std::size_t>(n));
-    ::close(s);
+    close_socket(s);
     return got.substr(0, got.find("\r\n"));
 }
 
@@ -320,27 +371,18 @@ TEST_F(PreviewSite, StopEndsOpenReloadStreams) {
 class Stream {
   public:
     /// `query` as the page's script or the shared worker sends it: "since=N" or "builds".
-    Stream(int port, const std::string& query) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<std::uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
-        const std::string req = "GET /_lom/events?" + query +
-                                " HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n";
-        (void)!::write(fd_, req.data(), req.size());
+    Stream(int port, const std::string& query) : fd_(connect_to(port)) {
+        if (fd_ != INVALID_SOCKET) ask(query);
     }
-    ~Stream() { ::close(fd_); }
+    ~Stream() { close(); }
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
     /// Asks for another stream on the same connection; what came before is forgotten.
     void ask(const std::string& query) {
         got_.clear();
-        const std::string req = "GET /_lom/events?" + query +
-                                " HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n";
-        (void)!::write(fd_, req.data(), req.size());
+        send_all(fd_, "GET /_lom/events?" + query +
+                          " HTTP/1.1\r\nHost: x\r\nAccept: text/event-stream\r\n\r\n");
     }
 
     /// True once `text` has come; false when it does not come within a few seconds.
@@ -349,12 +391,12 @@ class Stream {
         while (got_.find(text) == std::string::npos) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 until - std::chrono::steady_clock::now());
-            pollfd p{fd_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
+            if (fd_ == INVALID_SOCKET || left.count() <= 0 ||
+                !wait_socket(fd_, POLLIN, static_cast<int>(left.count()))) {
                 return false;
             }
             char buf[512];
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            const long n = receive(fd_, buf, sizeof buf);
             if (n <= 0) return false;
             got_.append(buf, static_cast<std::size_t>(n));
         }
@@ -364,40 +406,32 @@ class Stream {
     bool has(const std::string& text) const { return got_.find(text) != std::string::npos; }
     /// Closes the connection, as a closed tab does.
     void close() {
-        ::close(fd_);
-        fd_ = -1;
+        if (fd_ != INVALID_SOCKET) close_socket(fd_);
+        fd_ = INVALID_SOCKET;
     }
 
   private:
-    int fd_ = -1;
+    PreviewSocket fd_;
     std::string got_;
 };
 
 /// A client that sent half a request and says nothing more.
 class HalfRequest {
   public:
-    explicit HalfRequest(int port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<std::uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return;
-        const std::string half = "GET /index.htm HTTP/1.1\r\nHost: x\r\n";
-        (void)!::write(fd_, half.data(), half.size());
+    explicit HalfRequest(int port) : fd_(connect_to(port)) {
+        if (fd_ != INVALID_SOCKET) send_all(fd_, "GET /index.htm HTTP/1.1\r\nHost: x\r\n");
     }
-    ~HalfRequest() { ::close(fd_); }
+    ~HalfRequest() {
+        if (fd_ != INVALID_SOCKET) close_socket(fd_);
+    }
     HalfRequest(const HalfRequest&) = delete;
     HalfRequest& operator=(const HalfRequest&) = delete;
 
     /// False once the server has answered or closed the connection.
-    bool waiting() const {
-        pollfd p{fd_, POLLIN, 0};
-        return ::poll(&p, 1, 0) == 0;
-    }
+    bool waiting() const { return fd_ != INVALID_SOCKET && poll_in(fd_, 0) == 0; }
 
   private:
-    int fd_ = -1;
+    PreviewSocket fd_;
 };
 
 TEST_F(PreviewSite, PagesComeWhileAHundredStreamsAreOpen) {
@@ -513,35 +547,54 @@ TEST_F(PreviewSite, StreamThatEndedFreesItsPlace) {
 /// The client's end of a connection that PreviewConnections holds the other end of.
 class Peer {
   public:
+#ifdef _WIN32
+    // No socket pairs there: a loopback connection.
+    Peer() {
+        const PreviewSocket listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int len = sizeof addr;
+        ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listener, 1);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        fds_[0] = connect_to(ntohs(addr.sin_port));
+        fds_[1] = ::accept(listener, nullptr, nullptr);
+        close_socket(listener);
+    }
+#else
     Peer() { ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds_); }
+#endif
     ~Peer() {
-        ::close(fds_[0]);
-        if (!given_) ::close(fds_[1]);
+        close_socket(fds_[0]);
+        if (!given_) close_socket(fds_[1]);
     }
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
     /// The server's end, which its new owner closes.
-    int give() {
+    PreviewSocket give() {
         given_ = true;
         return fds_[1];
     }
-    void send(const std::string& text) {
-        (void)!::send(fds_[0], text.data(), text.size(), MSG_NOSIGNAL);
-    }
+    void send(const std::string& text) { send_all(fds_[0], text); }
     /// True once the server's end is closed or shut down; false after a few seconds.
     bool ended() {
-        pollfd p{fds_[0], POLLIN, 0};
         char c;
-        if (::poll(&p, 1, 5000) <= 0) return false;
-        // A peer that closed with bytes unread resets the connection.
+        if (poll_in(fds_[0], 5000) <= 0) return false;
+            // A peer that closed with bytes unread resets the connection.
+#ifdef _WIN32
+        const long n = ::recv(fds_[0], &c, 1, 0);
+        return n == 0 || (n < 0 && ::WSAGetLastError() != WSAEWOULDBLOCK);
+#else
         const ssize_t n = ::recv(fds_[0], &c, 1, MSG_DONTWAIT);
         return n == 0 || (n < 0 && errno != EAGAIN);
+#endif
     }
-    void close_end() { ::shutdown(fds_[0], SHUT_RDWR); }
+    void close_end() { break_socket(fds_[0]); }
 
   private:
-    int fds_[2] = {-1, -1};
+    PreviewSocket fds_[2] = {INVALID_SOCKET, INVALID_SOCKET};
     bool given_ = false;
 };
 
@@ -549,7 +602,7 @@ class Peer {
 struct ReadyLog {
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::pair<int, int>> seen;
+    std::vector<std::pair<PreviewSocket, int>> seen;
 
     bool wait_for(std::size_t n) {
         std::unique_lock<std::mutex> lock(mutex);
@@ -561,7 +614,7 @@ TEST(PreviewConnections, HandOverWholeHeadsOnlyAndCutSlowOnesOff) {
     ReadyLog log;
     PreviewConnections::Limits limits;
     limits.head = std::chrono::milliseconds(100);
-    PreviewConnections connections(limits, [&](int fd, int served) {
+    PreviewConnections connections(limits, [&](PreviewSocket fd, int served) {
         std::lock_guard<std::mutex> lock(log.mutex);
         log.seen.emplace_back(fd, served);
         log.changed.notify_all();
@@ -570,7 +623,7 @@ TEST(PreviewConnections, HandOverWholeHeadsOnlyAndCutSlowOnesOff) {
 
     // A head in two parts is handed over once it is whole.
     Peer whole;
-    const int whole_fd = whole.give();
+    const PreviewSocket whole_fd = whole.give();
     connections.add(whole_fd, 3);
     whole.send("GET / HTTP/1.1\r\nHost: x\r\n");
     whole.send("\r\n");
@@ -584,8 +637,7 @@ TEST(PreviewConnections, HandOverWholeHeadsOnlyAndCutSlowOnesOff) {
     std::size_t sent = 0;
     for (; sent < head.size(); ++sent) {
         slow.send(head.substr(sent, 1));
-        pollfd p{-1, 0, 0};
-        ::poll(&p, 0, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::lock_guard<std::mutex> lock(log.mutex);
         if (log.seen.size() > 1) break;
     }
@@ -593,24 +645,30 @@ TEST(PreviewConnections, HandOverWholeHeadsOnlyAndCutSlowOnesOff) {
     EXPECT_EQ(log.seen.size(), 1u);
 
     // The end of a connection a worker holds is told at once.
+#ifdef _WIN32
+    // There an end behind unread bytes shows only where the system reports a hang-up (Wine
+    // does not); a worker has read the request's head before it watches the end.
+    char head_bytes[64];
+    ASSERT_EQ(receive(whole_fd, head_bytes, sizeof head_bytes), 27);
+#endif
     std::promise<void> ended;
     connections.watch_end(whole_fd, [&] { ended.set_value(); });
     whole.close_end();
     EXPECT_EQ(ended.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
     connections.release(whole_fd);
-    ::close(whole_fd);
+    close_socket(whole_fd);
 
     // Stop closes what waits and breaks off what a worker holds.
     Peer idle, held;
     connections.add(idle.give(), 0);
-    const int held_fd = held.give();
+    const PreviewSocket held_fd = held.give();
     connections.add(held_fd, 0);
     held.send("GET / HTTP/1.1\r\n\r\n");
     ASSERT_TRUE(log.wait_for(2));
     connections.stop();
     EXPECT_TRUE(idle.ended());
     EXPECT_TRUE(held.ended());
-    ::close(held_fd);
+    close_socket(held_fd);
 }
 
 TEST_F(PreviewSite, WorkerStreamTellsEveryBuildAndStaysOpen) {

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include "watch/previewsocket.h"
 
 namespace lom {
 
@@ -22,7 +25,7 @@ class PreviewConnections {
     };
     /// Called from the waiting thread, which it must not hold up, with a connection whose
     /// request head has come whole and the number of requests it has had before.
-    using Ready = std::function<void(int fd, int served)>;
+    using Ready = std::function<void(PreviewSocket fd, int served)>;
 
     PreviewConnections(Limits limits, Ready ready);
     /// Stops when running.
@@ -30,16 +33,17 @@ class PreviewConnections {
     PreviewConnections(const PreviewConnections&) = delete;
     PreviewConnections& operator=(const PreviewConnections&) = delete;
 
-    /// Starts the waiting thread; false when the system gives no epoll.
+    /// Starts the waiting thread; false when the system gives no way to wait.
     bool start();
     /// Waits for the next request on `fd`, a new connection or one handed back after a
     /// request; closes it at once after stop().
-    void add(int fd, int served);
+    void add(PreviewSocket fd, int served);
     /// Calls `on_end` (from the waiting thread) when the peer of `fd`, which a worker holds
-    /// since add() handed it over, closes its end.
-    void watch_end(int fd, std::function<void()> on_end);
+    /// since add() handed it over, closes its end. (On Windows an end behind bytes that no one
+    /// has read is told only where the system reports it as a hang-up.)
+    void watch_end(PreviewSocket fd, std::function<void()> on_end);
     /// The worker is done with `fd` and closes it next.
-    void release(int fd);
+    void release(PreviewSocket fd);
     /// Closes the waiting connections, breaks off those that workers hold (their reads and
     /// writes fail at once) and ends the thread.
     void stop();
@@ -52,19 +56,38 @@ class PreviewConnections {
         /// Held by a worker; `on_end` set while its end is watched.
         bool busy = false;
         std::function<void()> on_end;
+#ifdef _WIN32
+        /// Tells this entry from a later one whose socket has the same number.
+        std::uint64_t id = 0;
+        /// A head that has come in part is looked at again only after this, as its socket
+        /// stays readable until it is read.
+        std::chrono::steady_clock::time_point quiet_until;
+        /// The peer of a stream sent something, which stays unread: the connection's being
+        /// readable no longer tells its end.
+        bool has_bytes = false;
+#endif
     };
 
     void run();
     /// Stops watching `fd` and closes it; the entry goes.
-    void drop(std::map<int, Entry>::iterator it);
+    void drop(std::map<PreviewSocket, Entry>::iterator it);
 
     const Limits limits_;
     const Ready ready_;
+#ifdef _WIN32
+    /// A loopback connection: a byte sent to `wake_out_` ends the thread's wait on `wake_in_`.
+    PreviewSocket wake_in_ = INVALID_SOCKET;
+    PreviewSocket wake_out_ = INVALID_SOCKET;
+    std::uint64_t next_id_ = 0;
+    bool winsock_ = false;
+    void wake();
+#else
     int epoll_ = -1;
     int wake_ = -1;
+#endif
     std::thread thread_;
     std::mutex mutex_;
-    std::map<int, Entry> entries_;
+    std::map<PreviewSocket, Entry> entries_;
     /// The end of the thread's present wait: an earlier deadline has to wake it.
     std::chrono::steady_clock::time_point waits_until_;
     bool stopping_ = false;

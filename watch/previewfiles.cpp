@@ -2,8 +2,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-
-#include "base/paths.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/paths.h"
 #include "check/linkcheck.h"
 
 namespace lom {
@@ -148,6 +147,51 @@ Found read_below(const std::string& root, const std::vector<std::string>& segs, 
     return found;
 }
 
+/// The final path ("\\?\C:\web\x", as UTF-8) of what `path` names; empty when nothing.
+std::string real_path(const std::string& path) {
+    HANDLE h = open_path(wide_from_bytes(path));
+    if (h == INVALID_HANDLE_VALUE) return {};
+    const std::wstring real = final_path(h);
+    ::CloseHandle(h);
+    return utf8_from_wide(real);
+}
+
+/// True when `real` is `base` or lies below it; both final paths, whose case does not count.
+bool below(const std::string& real, const std::string& base) {
+    const std::wstring r = wide_from_bytes(real), b = wide_from_bytes(base);
+    if (r.size() < b.size() ||
+        ::CompareStringOrdinal(r.c_str(), static_cast<int>(b.size()), b.c_str(),
+                               static_cast<int>(b.size()), TRUE) != CSTR_EQUAL) {
+        return false;
+    }
+    return r.size() == b.size() || (!b.empty() && b.back() == L'\\') || r[b.size()] == L'\\';
+}
+
+/// True when `path` names a file, not a directory or a device.
+bool is_file(const std::string& path) {
+    HANDLE h = open_path(wide_from_bytes(path));
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool file = ::GetFileType(h) == FILE_TYPE_DISK &&
+                      ::GetFileInformationByHandle(h, &info) &&
+                      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    ::CloseHandle(h);
+    return file;
+}
+
+bool exists(const std::string& path) {
+    return ::GetFileAttributesW(wide_from_bytes(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::filesystem::path fs_path(const std::string& path) { return wide_from_bytes(path); }
+
+/// A path as UTF-8, with "/" between its parts as in a link.
+std::string link_form(const std::filesystem::path& path) {
+    std::string out = utf8_from_wide(path.native());
+    std::replace(out.begin(), out.end(), '\\', '/');
+    return out;
+}
+
 #else
 
 std::string real_path(const std::string& path) {
@@ -211,6 +255,20 @@ Found read_below(const std::string& root, const std::vector<std::string>& segs, 
     ::close(fd);
     return found;
 }
+
+bool is_file(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::filesystem::path fs_path(const std::string& path) { return path; }
+
+std::string link_form(const std::filesystem::path& path) { return path.string(); }
 
 #endif
 
@@ -354,14 +412,14 @@ LinkedFiles linked_files(const PreviewDirs& dirs) {
     if (primary.empty() || site.empty()) return out;
     namespace fs = std::filesystem;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(dirs.primary, ec), end; !ec && it != end;
+    const std::size_t top = link_form(fs_path(dirs.primary)).size();
+    for (fs::recursive_directory_iterator it(fs_path(dirs.primary), ec), end; !ec && it != end;
          it.increment(ec)) {
-        if (!it->is_regular_file(ec) || !is_html_page(it->path().filename().string())) continue;
-        const std::string page = it->path().string();
-        const std::string rel = page.substr(dirs.primary.size());
+        if (!it->is_regular_file(ec) || !is_html_page(link_form(it->path().filename()))) continue;
+        const std::string rel = link_form(it->path()).substr(top);
         const std::size_t cut = rel.rfind('/');
         const std::string rel_dir = cut == std::string::npos ? "" : rel.substr(0, cut + 1);
-        std::ifstream in(page, std::ios::binary);
+        std::ifstream in(it->path(), std::ios::binary);
         const std::string html((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
         for (const std::string& target : page_targets(html)) {
@@ -372,9 +430,9 @@ LinkedFiles linked_files(const PreviewDirs& dirs) {
                 continue;
             }
             const std::string file = real_path(target_file(target, dirs.primary + rel_dir, ""));
-            if (file.empty() || below(file, primary) || !below(file, site)) continue;
-            struct stat st {};
-            if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            if (file.empty() || below(file, primary) || !below(file, site) || !is_file(file)) {
+                continue;
+            }
             out.emplace(joined(browser_segments(rel_dir + decoded)), file);
         }
     }
@@ -392,11 +450,11 @@ bool may_be_linked(const PreviewDirs& dirs, std::string_view target) {
     if (primary.empty() || site.empty() || primary == site) return false;
     // An output directory elsewhere has no directories above it in the site: look at all.
     if (!below(primary, site)) return true;
-    const std::string path = "/" + joined(segs);
+    std::string path;
+    for (const std::string& s : segs) path += kSep + s;
     for (std::string dir = primary; dir.size() > site.size();) {
-        dir.erase(dir.rfind('/'));
-        struct stat st {};
-        if (::stat((dir + path).c_str(), &st) == 0) return true;
+        dir.erase(dir.rfind(kSep));
+        if (exists(dir + path)) return true;
     }
     return false;
 }
@@ -448,7 +506,7 @@ PreviewReply preview_answer(const PreviewDirs& dirs, std::string_view target,
         const std::string site = real_path(dirs.site);
         if (it != linked->end() && !site.empty() && below(it->second, site)) {
             found = read_below(
-                site, browser_segments(std::string_view(it->second).substr(site.size())), bytes);
+                site, browser_segments(link_form(fs_path(it->second.substr(site.size())))), bytes);
         }
     }
     if (found != Found::kFile) return not_found();

@@ -140,7 +140,8 @@ TEST_F(Program, GroupThenDoOneBuildsTheExample) {
 }
 
 TEST_F(Program, DoItShowsTheStatusAndPassWhileItRuns) {
-    write_file(scratch_.site() / "_template.txt", "<html>@TITLE\r\n@BODY\r\n</html>\r\n");
+    write_file(scratch_.site() / "_template.txt",
+               "<html>@TITLE\r\n<!--BODY HERE-->\r\n</html>\r\n");
     write_file(scratch_.site() / "_html.txt",
                "@FILE = a.htm\r\n@TITLE = A\r\nfirst\r\n@FILE = b.htm\r\n@TITLE = B\r\nsecond\r\n");
     start();
@@ -153,7 +154,7 @@ TEST_F(Program, DoItShowsTheStatusAndPassWhileItRuns) {
 }
 
 TEST_F(Program, EscapeEndsARunningBuildAfterItsPage) {
-    write_file(scratch_.site() / "_template.txt", "@BODY\r\n");
+    write_file(scratch_.site() / "_template.txt", "<!--BODY HERE-->\r\n");
     std::string list;
     for (int i = 0; i < 30; ++i) list += "@FILE = p" + std::to_string(i) + ".htm\r\nx\r\n";
     write_file(scratch_.site() / "_html.txt", list);
@@ -174,10 +175,10 @@ TEST_F(Program, AGroupBatchEndsWithItsLastStatusAndTheHomeDirectory) {
     const std::string member = "member with a long name to be shortened";
     std::string list;
     for (int i = 1; i <= 300; ++i) list += "@FILE = p" + std::to_string(i) + ".htm\r\nx\r\n";
-    write_file(scratch_.site() / "_template.txt", "@BODY\r\n");
+    write_file(scratch_.site() / "_template.txt", "<!--BODY HERE-->\r\n");
     write_file(scratch_.site() / "_html.txt", list);
     write_file(scratch_.site() / "_group.txt", member + "\r\n");
-    write_file(scratch_.site() / member / "_template.txt", "@BODY\r\n");
+    write_file(scratch_.site() / member / "_template.txt", "<!--BODY HERE-->\r\n");
     write_file(scratch_.site() / member / "_html.txt",
                "@FILE = a.htm\r\nx\r\n@FILE = b.htm\r\ny\r\n");
     start();
@@ -191,7 +192,7 @@ TEST_F(Program, AGroupBatchEndsWithItsLastStatusAndTheHomeDirectory) {
 }
 
 TEST_F(Program, ClosingTheWindowEndsARunningBuildFirst) {
-    write_file(scratch_.site() / "_template.txt", "@BODY\r\n");
+    write_file(scratch_.site() / "_template.txt", "<!--BODY HERE-->\r\n");
     std::string list;
     for (int i = 0; i < 30; ++i) list += "@FILE = p" + std::to_string(i) + ".htm\r\nx\r\n";
     write_file(scratch_.site() / "_html.txt", list);
@@ -218,7 +219,7 @@ TEST_F(Program, AReportedErrorShowsOneBox) {
 }
 
 TEST_F(Program, ABuildMessageNamesItsFileAndLine) {
-    write_file(scratch_.site() / "_template.txt", "@BODY\r\n");
+    write_file(scratch_.site() / "_template.txt", "<!--BODY HERE-->\r\n");
     write_file(scratch_.site() / "_html.txt", "@FILE = tab\there\r\n@TITLE = T\r\nx\r\n");
     start();
     click(control("Command1"));

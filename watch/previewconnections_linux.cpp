@@ -1,5 +1,3 @@
-#include "watch/previewconnections.h"
-
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -12,6 +10,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "watch/previewconnections.h"
 
 namespace lom {
 
