@@ -36,9 +36,7 @@ int main(int argc, char** argv) {
 #endif
 #ifdef LOM_CHECK
     lom::cli::register_check_commands(app, ctx);
-#ifndef _WIN32
     lom::cli::register_publish_command(app, ctx);
-#endif
 #endif
     lom::cli::register_new_command(app, ctx);
     lom::cli::register_help_command(app, ctx);

@@ -5,11 +5,18 @@
 
 #include "cli/common.h"
 #ifdef LOM_PUBLISHER
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#define isatty _isatty
+#else
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 
+#include "base/paths.h"
 #include "publish/publisher.h"
 #include "publish/transport.h"
 #include "shell/destination.h"
@@ -35,9 +42,37 @@ struct PublishArgs {
 #ifdef LOM_PUBLISHER
 /// Asks on the terminal, without echo; empty when there is no terminal to ask on.
 std::string ask_password(const Destination& d) {
+    const std::string who = (d.user.empty() ? "" : d.user + "@") + d.host;
+#ifdef _WIN32
+    // The console itself, as the terminal is on Linux: standard input may be a pipe.
+    HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+    HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    std::string password;
+    DWORD mode = 0;
+    if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && GetConsoleMode(in, &mode)) {
+        const std::wstring prompt = wide_from_bytes("Password for " + who + ": ");
+        DWORD n = 0;
+        WriteConsoleW(out, prompt.data(), static_cast<DWORD>(prompt.size()), &n, nullptr);
+        SetConsoleMode(in, (mode | ENABLE_LINE_INPUT) & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+        std::wstring typed;
+        wchar_t buf[256];
+        while (ReadConsoleW(in, buf, 256, &n, nullptr) && n > 0) {
+            typed.append(buf, n);
+            if (typed.find(L'\n') != std::wstring::npos) break;
+        }
+        SetConsoleMode(in, mode);
+        WriteConsoleW(out, L"\r\n", 2, &n, nullptr);
+        const std::size_t end = typed.find_first_of(L"\r\n");
+        password = utf8_from_wide(typed.substr(0, end));
+    }
+    if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    return password;
+#else
     std::FILE* tty = std::fopen("/dev/tty", "r+");
     if (tty == nullptr) return {};
-    const std::string who = (d.user.empty() ? "" : d.user + "@") + d.host;
     std::fprintf(tty, "Password for %s: ", who.c_str());
     std::fflush(tty);
     termios old{};
@@ -53,6 +88,7 @@ std::string ask_password(const Destination& d) {
     std::fputc('\n', tty);
     std::fclose(tty);
     return password;
+#endif
 }
 
 /// The desktop program's password dialog, through the pipes it started this program with.

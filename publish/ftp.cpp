@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/config.h"
+#include "publish/state.h"
 #include "publish/transport.h"
 
 namespace lom {
@@ -85,6 +87,7 @@ class FtpTransport : public Transport {
     char error_[CURL_ERROR_SIZE] = {};
     std::string last_answer_;
     std::string password_;
+    std::string netrc_;
     bool asked_ = false;
 };
 
@@ -134,6 +137,14 @@ void FtpTransport::common() {
     curl_easy_setopt(curl_, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
     // The password comes from ~/.netrc when it holds the host, else from the prompt.
     curl_easy_setopt(curl_, CURLOPT_NETRC, long(CURL_NETRC_OPTIONAL));
+#ifdef _WIN32
+    // %USERPROFILE%\_netrc, where Windows' FTP clients keep it; libcurl would look in %HOME%
+    // first, which a Unix-like shell may set to a folder of its own.
+    if (const auto profile = environment_variable("USERPROFILE")) {
+        netrc_ = *profile + "\\_netrc";
+        curl_easy_setopt(curl_, CURLOPT_NETRC_FILE, netrc_.c_str());
+    }
+#endif
     if (asked_) curl_easy_setopt(curl_, CURLOPT_PASSWORD, password_.c_str());
     if (d_.scheme == Destination::Scheme::kFtps) {
         curl_easy_setopt(curl_, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
@@ -196,7 +207,7 @@ bool FtpTransport::run(const std::vector<Upload>& uploads, const std::vector<std
         std::string tmp_name;
         split_dir(tmp, &tmp_name);
         Reading r;
-        r.file = std::fopen(u.local.c_str(), "rb");
+        r.file = open_file(u.local, "rb");
         if (r.file == nullptr) {
             *failure = "Cannot read " + u.local + ": " + std::strerror(errno);
             return false;

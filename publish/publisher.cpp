@@ -54,8 +54,10 @@ class Recorder : public TransferEvents {
         done_in_file_ = 0;
         // What went up is what was read while it went; a file changed since it was planned
         // may have gone up in either form, so it is not recorded and goes up again.
-        const FileStamp now = stamp_file(p.file.local);
-        if (now.size != p.sent.size || now.mtime_ns != p.sent.mtime_ns || now.id != p.sent.id) {
+        SiteFile now = p.file;
+        std::string unread;
+        if (!stamp_site_file(now, &unread) || now.size != p.sent.size ||
+            now.mtime_ns != p.sent.mtime_ns || now.id != p.sent.id) {
             changed_ = true;
             reporter_.message(nullptr, p.file.local +
                                            " changed while it was sent; the next publish sends "

@@ -17,6 +17,14 @@ namespace {
 namespace fsys = std::filesystem;
 
 /// A server in memory: what each remote name holds, and what was asked of it.
+/// A relative path with the platform's separator, as the publisher names local files.
+std::string native(std::string p) {
+    for (char& c : p) {
+        if (c == '/') c = static_cast<char>(fsys::path::preferred_separator);
+    }
+    return p;
+}
+
 struct FakeServer {
     std::map<std::string, std::string> files;
     std::vector<std::string> log;
@@ -72,7 +80,7 @@ class PublishTest : public ::testing::Test {
         put("www/img/a.gif", "GIF89a");
         put("www/.hidden", "no");
         put("www/_toc.txt", "no");
-        job_.site_dir = (top_ / "site").string() + "/";
+        job_.site_dir = (top_ / "site").string() + native("/");
         job_.state_file = (top_ / "published.txt").string();
         job_.destination = *parse_destination("sftp://h/srv", nullptr);
     }
@@ -178,8 +186,9 @@ TEST_F(PublishTest, AFailureRecordsWhatWasConfirmedAndTheRerunGoesOn) {
     PublishSummary s = run();
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.sent, 1);
-    EXPECT_EQ(reporter_.messages, std::vector<std::string>{"Cannot send " + job_.site_dir +
-                                                           "www/about.htm: Connection closed"});
+    EXPECT_EQ(reporter_.messages,
+              std::vector<std::string>{"Cannot send " + job_.site_dir + native("www/about.htm") +
+                                       ": Connection closed"});
     server_.fail_at.clear();
     server_.log.clear();
     s = run();
@@ -196,10 +205,9 @@ TEST_F(PublishTest, AFileChangedWhileSentGoesUpAgain) {
     };
     PublishSummary s = run();
     EXPECT_FALSE(s.ok);
-    EXPECT_EQ(reporter_.messages,
-              std::vector<std::string>{job_.site_dir +
-                                       "www/about.htm changed while it was sent; the next "
-                                       "publish sends it again"});
+    EXPECT_EQ(reporter_.messages, std::vector<std::string>{job_.site_dir + native("www/about.htm") +
+                                                           " changed while it was sent; the next "
+                                                           "publish sends it again"});
     server_.before_read = nullptr;
     server_.log.clear();
     s = run();
@@ -236,12 +244,12 @@ TEST(PublishRoots, FolderBesideThePrimaryKeepsItsPlace) {
     fsys::create_directories(top / "asp");
     std::ofstream(top / "_html.txt", std::ios::binary)
         << "@dir1 = www\\\r\n@ASP = asp\r\n@HTM = www/plain\r\n";
-    const std::string site = top.string() + "/";
+    const std::string site = top.string() + native("/");
     const std::vector<PublishRoot> roots = publish_roots(site);
     ASSERT_EQ(roots.size(), 2u);
-    EXPECT_EQ(roots[0].local, site + "www/");
+    EXPECT_EQ(roots[0].local, site + native("www/"));
     EXPECT_EQ(roots[0].remote, "");
-    EXPECT_EQ(roots[1].local, site + "asp/");
+    EXPECT_EQ(roots[1].local, site + native("asp/"));
     EXPECT_EQ(roots[1].remote, "asp/");
     fsys::remove_all(top);
 }
@@ -255,9 +263,9 @@ TEST(PublishRoots, ADirectoryLineAcrossTheReadPiecesIsFound) {
         if (filler > 0) list += "\r\n";
         list += "@DIR1 = www\r\n@FILE = a";
         std::ofstream(top / "_html.txt", std::ios::binary) << list;
-        const std::vector<PublishRoot> roots = publish_roots(top.string() + "/");
+        const std::vector<PublishRoot> roots = publish_roots(top.string() + native("/"));
         ASSERT_EQ(roots.size(), 1u) << filler;
-        EXPECT_EQ(roots[0].local, top.string() + "/www/") << filler;
+        EXPECT_EQ(roots[0].local, top.string() + native("/www/")) << filler;
     }
     fsys::remove_all(top);
 }

@@ -1,22 +1,37 @@
 // SFTP through OpenSSH's own client in batch mode: it renames over an existing file with the
 // server's atomic rename (posix-rename@openssh.com), and it reads the user's SSH configuration
 // (host aliases, keys, agent, jump hosts) and known_hosts as the user's ssh does.
+#ifdef _WIN32
+#include <windows.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "base/paths.h"
+#include "base/process.h"
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <set>
 
 #include "publish/transport.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace lom {
 
@@ -55,10 +70,45 @@ struct Command {
     std::size_t index = 0;
 };
 
+#ifdef _WIN32
+/// What the reading threads of the clients' pipes hand to the publishing thread.
+struct PipeEvent {
+    std::size_t lane = 0;
+    int kind = 0;       // 0 out, 1 err
+    std::string bytes;  // empty: the pipe ended
+};
+struct PipeEvents {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<PipeEvent> q;
+};
+
+/// Reads a pipe to its end on a thread of its own: Windows has no poll for pipes.
+void read_pipe(HANDLE h, std::size_t lane, int kind, PipeEvents* to) {
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) {
+        std::lock_guard<std::mutex> lock(to->m);
+        to->q.push_back({lane, kind, std::string(buf, got)});
+        to->cv.notify_one();
+    }
+    CloseHandle(h);
+    std::lock_guard<std::mutex> lock(to->m);
+    to->q.push_back({lane, kind, {}});
+    to->cv.notify_one();
+}
+#endif
+
 /// One sftp client and its connection.
 struct Lane {
+#ifdef _WIN32
+    HANDLE process = nullptr;
+    HANDLE in = nullptr;
+    std::thread readers[2];
+#else
     pid_t pid = -1;
     int in = -1, out = -1, err = -1;
+#endif
     std::string pending_input, out_text, err_text;
     std::deque<Command> commands;  // sent, not yet seen to begin
     Command current;
@@ -75,6 +125,28 @@ struct Lane {
         pending_input += '\n';
         commands.push_back(c);
     }
+#ifdef _WIN32
+    bool input_open() const { return in != nullptr; }
+    /// Writes what is queued; the pipe's buffer holds far more than the few lines queued
+    /// ahead, so that this does not wait for the client.
+    void flush() {
+        while (in != nullptr && !pending_input.empty()) {
+            DWORD n = 0;
+            if (!WriteFile(in, pending_input.data(), static_cast<DWORD>(pending_input.size()), &n,
+                           nullptr) ||
+                n == 0) {
+                close_input();
+                return;
+            }
+            pending_input.erase(0, n);
+        }
+    }
+    void close_input() {
+        if (in != nullptr) CloseHandle(in);
+        in = nullptr;
+    }
+#else
+    bool input_open() const { return in >= 0; }
     /// Writes what is queued as far as the pipe takes it.
     void flush() {
         while (in >= 0 && !pending_input.empty()) {
@@ -87,6 +159,7 @@ struct Lane {
         if (in >= 0) ::close(in);
         in = -1;
     }
+#endif
 };
 
 class SftpTransport : public Transport {
@@ -101,7 +174,7 @@ class SftpTransport : public Transport {
 
   private:
     std::vector<std::string> arguments() const;
-    bool start(Lane& lane, std::string* failure) const;
+    bool start(Lane& lane, std::size_t index, std::string* failure);
     /// Removes a temporary file that a failed upload left, over a connection of its own.
     bool remove_left(const std::string& tmp) const;
     std::string failure_of(const Lane& lane, const std::vector<Upload>& uploads,
@@ -109,6 +182,9 @@ class SftpTransport : public Transport {
 
     Destination d_;
     std::vector<std::string> command_;
+#ifdef _WIN32
+    PipeEvents events_;
+#endif
 };
 
 std::vector<std::string> SftpTransport::arguments() const {
@@ -128,7 +204,8 @@ std::vector<std::string> SftpTransport::arguments() const {
     return args;
 }
 
-bool SftpTransport::start(Lane& lane, std::string* failure) const {
+#ifndef _WIN32
+bool SftpTransport::start(Lane& lane, std::size_t /*index*/, std::string* failure) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
         *failure = std::string("Cannot start sftp: ") + std::strerror(errno);
@@ -209,6 +286,98 @@ bool SftpTransport::remove_left(const std::string& tmp) const {
     return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+#else
+namespace {
+
+/// A process started with its standard handles; `in`, `out`, `err` are the pipe ends for
+/// this side (null where none is wanted, and the child gets the null device).
+bool start_windows(const std::vector<std::string>& args, HANDLE* process, HANDLE* in, HANDLE* out,
+                   HANDLE* err, std::string* failure) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE child[3] = {nullptr, nullptr, nullptr};
+    HANDLE* mine[3] = {in, out, err};
+    bool ok = true;
+    for (int k = 0; k < 3 && ok; ++k) {
+        if (mine[k] == nullptr) {
+            child[k] = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                                   nullptr);
+            ok = child[k] != INVALID_HANDLE_VALUE;
+            continue;
+        }
+        HANDLE r = nullptr, w = nullptr;
+        ok = CreatePipe(&r, &w, &inherit, 1 << 20) != 0;
+        if (!ok) break;
+        // The child's end is inherited, this side's is not.
+        child[k] = k == 0 ? r : w;
+        *mine[k] = k == 0 ? w : r;
+        SetHandleInformation(*mine[k], HANDLE_FLAG_INHERIT, 0);
+    }
+    std::wstring line = wide_from_bytes(windows_command_line(args));
+    PROCESS_INFORMATION pi{};
+    if (ok) {
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = child[0];
+        si.hStdOutput = child[1];
+        si.hStdError = child[2];
+        // A group of its own: Ctrl-C stops the publish after the current file, not the
+        // client in the middle of it. The console stays shared for its password prompt.
+        ok = !line.empty() &&
+             CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
+                            nullptr, nullptr, &si, &pi) != 0;
+        if (!ok) {
+            *failure = "Cannot start " + args[0] +
+                       " (the OpenSSH client, an optional feature of Windows): error " +
+                       std::to_string(GetLastError());
+        }
+    } else {
+        *failure = "Cannot start sftp: error " + std::to_string(GetLastError());
+    }
+    for (HANDLE h : child) {
+        if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+    if (!ok) {
+        for (HANDLE* h : mine) {
+            if (h != nullptr && *h != nullptr) CloseHandle(*h);
+            if (h != nullptr) *h = nullptr;
+        }
+        return false;
+    }
+    CloseHandle(pi.hThread);
+    *process = pi.hProcess;
+    return true;
+}
+
+}  // namespace
+
+bool SftpTransport::start(Lane& lane, std::size_t index, std::string* failure) {
+    HANDLE out = nullptr, err = nullptr;
+    if (!start_windows(arguments(), &lane.process, &lane.in, &out, &err, failure)) return false;
+    lane.readers[0] = std::thread(read_pipe, out, index, 0, &events_);
+    lane.readers[1] = std::thread(read_pipe, err, index, 1, &events_);
+    return true;
+}
+
+bool SftpTransport::remove_left(const std::string& tmp) const {
+    HANDLE process = nullptr, in = nullptr;
+    std::string why;
+    if (!start_windows(arguments(), &process, &in, nullptr, nullptr, &why)) return false;
+    const std::string line = "rm " + remote_arg(tmp) + "\n";
+    DWORD n = 0;
+    const bool written =
+        WriteFile(in, line.data(), static_cast<DWORD>(line.size()), &n, nullptr) != 0 &&
+        n == line.size();
+    CloseHandle(in);
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return written && code == 0;
+}
+#endif
+
 /// The client's messages, one after the other; the mkdir of a folder that is there is no news.
 std::string answer_of(const std::string& text) {
     std::string out;
@@ -267,7 +436,7 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
     const std::size_t lanes_wanted = uploads.size() > 1 ? 2 : 1;
     std::vector<Lane> lanes(1);
     lanes.reserve(lanes_wanted);
-    if (!start(lanes[0], failure)) return false;
+    if (!start(lanes[0], 0, failure)) return false;
 
     std::size_t next = 0;              // the next upload to feed
     std::deque<std::size_t> returned;  // fed to a client that never logged in
@@ -291,7 +460,14 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
             lane.queue("-mkdir " + remote_arg(*it), {});
         }
         const std::string tmp = remote_arg(temporary_remote(u.remote));
+#ifdef _WIN32
+        // Windows' sftp takes "/" in a local name; a "\\" would be one of its escapes.
+        std::string local = u.local;
+        std::replace(local.begin(), local.end(), '\\', '/');
+        lane.queue("put " + quoted(local) + " " + tmp, {Command::Kind::kPut, i});
+#else
         lane.queue("put " + quoted(u.local) + " " + tmp, {Command::Kind::kPut, i});
+#endif
         lane.queue("rename " + tmp + " " + remote_arg(u.remote), {Command::Kind::kRename, i});
         lane.fed.push_back(i);
         lane.marked = false;
@@ -305,7 +481,7 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
     auto feed = [&] {
         for (std::size_t k = 0; k < lanes.size(); ++k) {
             Lane& lane = lanes[k];
-            if (lane.in < 0) continue;
+            if (!lane.input_open()) continue;
             // The next file goes to the client once the file before it is being renamed: it
             // never waits for its next line, and a stop ends after the file being sent.
             while (!stopping && ready_for_more(lane)) {
@@ -361,7 +537,7 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
             if (lanes.size() < lanes_wanted && !stopping) {
                 lanes.emplace_back();
                 std::string why;
-                if (!start(lanes.back(), &why)) lanes.pop_back();
+                if (!start(lanes.back(), lanes.size() - 1, &why)) lanes.pop_back();
             }
         }
         if (lane.current.kind == Command::Kind::kPut) {
@@ -370,13 +546,28 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
         }
     };
     auto on_exit = [&](Lane& lane) {
+#ifdef _WIN32
+        WaitForSingleObject(lane.process, INFINITE);
+        DWORD code = 1;
+        GetExitCodeProcess(lane.process, &code);
+        CloseHandle(lane.process);
+        lane.process = nullptr;
+        for (std::thread& t : lane.readers) {
+            if (t.joinable()) t.join();
+        }
+        lane.exited = true;
+        lane.close_input();
+        const bool clean = code == 0;
+#else
         while (::waitpid(lane.pid, &lane.status, 0) < 0 && errno == EINTR) {
         }
         lane.exited = true;
         lane.close_input();
         ::close(lane.out);
         ::close(lane.err);
-        if (WIFEXITED(lane.status) && WEXITSTATUS(lane.status) == 0 && lane.commands.empty()) {
+        const bool clean = WIFEXITED(lane.status) && WEXITSTATUS(lane.status) == 0;
+#endif
+        if (clean && lane.commands.empty()) {
             if (lane.have_current) finish(lane, lane.current);
             lane.have_current = false;
             return;
@@ -397,9 +588,50 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
     };
 
     feed();
+#ifdef _WIN32
+    auto on_bytes = [&](Lane& lane, int kind, const std::string& bytes) {
+        if (kind == 1) {
+            lane.err_text += bytes;
+            return;
+        }
+        lane.out_text += bytes;
+        for (std::size_t nl; (nl = lane.out_text.find('\n')) != std::string::npos;) {
+            std::string line = lane.out_text.substr(0, nl);
+            lane.out_text.erase(0, nl + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            on_line(lane, line);
+        }
+    };
+    while (true) {
+        bool active = false;
+        for (const Lane& lane : lanes) active = active || !lane.exited;
+        if (!active) break;
+        std::deque<PipeEvent> got;
+        {
+            std::unique_lock<std::mutex> lock(events_.m);
+            // Now and then without news, to see whether the publish is to stop.
+            events_.cv.wait_for(lock, std::chrono::milliseconds(200),
+                                [&] { return !events_.q.empty(); });
+            got.swap(events_.q);
+        }
+        if (got.empty() && !stopping && events.stop()) stopping = true;
+        for (PipeEvent& e : got) {
+            Lane& lane = lanes[e.lane];
+            if (e.bytes.empty()) {
+                (e.kind == 0 ? lane.out_open : lane.err_open) = false;
+            } else {
+                on_bytes(lane, e.kind, e.bytes);
+            }
+        }
+        for (Lane& lane : lanes) {
+            if (!lane.exited && !lane.out_open && !lane.err_open) on_exit(lane);
+        }
+        feed();
+    }
+#else
     while (true) {
         std::vector<pollfd> fds;
-        std::vector<std::pair<std::size_t, int>> which;  // lane, 0 out 1 err 2 in
+        std::vector<std::pair<std::size_t, int> > which;  // lane, 0 out 1 err 2 in
         for (std::size_t k = 0; k < lanes.size(); ++k) {
             Lane& lane = lanes[k];
             if (lane.exited) continue;
@@ -455,6 +687,7 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
         }
         feed();
     }
+#endif
     if (!first_failure.empty()) {
         *failure = first_failure;
         return false;

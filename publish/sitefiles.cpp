@@ -1,6 +1,10 @@
 #include "publish/sitefiles.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +17,7 @@
 
 #include "base/paths.h"
 #include "base/reporter.h"
+#include "publish/state.h"
 
 namespace lom {
 
@@ -84,7 +89,7 @@ std::vector<PublishRoot> publish_roots(const std::string& site_dir) {
     };
     // Read in pieces, looking only at the lines that begin with "@": a large page list need
     // not be in memory, nor every character looked at, for its few directory lines.
-    if (std::FILE* f = std::fopen((site_dir + "_html.txt").c_str(), "rb")) {
+    if (std::FILE* f = open_file(site_dir + "_html.txt", "rb")) {
         constexpr std::size_t kPiece = 1 << 16;
         std::vector<char> buf(kPiece * 2);
         std::size_t have = 0;    // bytes in buf
@@ -149,11 +154,68 @@ std::vector<PublishRoot> publish_roots(const std::string& site_dir) {
     return roots;
 }
 
+namespace {
+
+/// A name of the system's as bytes: UTF-8 on Windows, where std::filesystem's narrow names
+/// are in the ANSI code page.
+std::string name_bytes(const fsys::path& p) {
+#ifdef _WIN32
+    return utf8_from_wide(p.native());
+#else
+    return p.string();
+#endif
+}
+
+fsys::path path_of(const std::string& bytes) {
+#ifdef _WIN32
+    return fsys::path(wide_from_bytes(bytes));
+#else
+    return fsys::path(bytes);
+#endif
+}
+
+}  // namespace
+
+/// Size, change stamp and file number of `f.local`; false with `*why` when it cannot be read.
+bool stamp_site_file(SiteFile& f, std::string* why) {
+#ifdef _WIN32
+    // Opened for its attributes only, every sharing allowed, so that an editor's rename over
+    // the file still succeeds; the file number tells a page written anew by rename.
+    HANDLE h = CreateFileW(wide_from_bytes(f.local).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info) != 0;
+    const DWORD error = GetLastError();
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (!ok) {
+        *why = "error " + std::to_string(error);
+        return false;
+    }
+    f.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime;
+    f.mtime_ns = static_cast<std::int64_t>(ticks) * 100;
+    f.id = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+#else
+    struct stat st {};
+    if (::stat(f.local.c_str(), &st) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    f.size = static_cast<std::uint64_t>(st.st_size);
+    f.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    f.id = static_cast<std::uint64_t>(st.st_ino);
+#endif
+    return true;
+}
+
 std::vector<SiteFile> site_files(const std::vector<PublishRoot>& roots, Reporter& reporter) {
     std::vector<SiteFile> files;
     for (const PublishRoot& root : roots) {
         std::error_code ec;
-        fsys::recursive_directory_iterator it(root.local, ec), end;
+        fsys::recursive_directory_iterator it(path_of(root.local), ec), end;
         if (ec) {
             reporter.message(nullptr, "Cannot read the folder " + root.local + ": " + ec.message());
             continue;
@@ -163,14 +225,14 @@ std::vector<SiteFile> site_files(const std::vector<PublishRoot>& roots, Reporter
                 reporter.message(nullptr, "Cannot read below " + root.local + ": " + ec.message());
                 break;
             }
-            const std::string name = it->path().filename().string();
+            const std::string name = name_bytes(it->path().filename());
             if (is_private_name(name)) {
                 if (it->is_directory(ec)) it.disable_recursion_pending();
                 continue;
             }
             if (!it->is_regular_file(ec)) continue;
             SiteFile f;
-            f.local = it->path().string();
+            f.local = name_bytes(it->path());
             std::string rel = f.local.substr(root.local.size());
             std::replace(rel.begin(), rel.end(), kSep, '/');
             f.remote = root.remote + rel;
@@ -182,15 +244,11 @@ std::vector<SiteFile> site_files(const std::vector<PublishRoot>& roots, Reporter
                 continue;
             }
             // One stat a file: a publish with nothing to send is mostly this loop.
-            struct stat st {};
-            if (::stat(f.local.c_str(), &st) != 0) {
-                reporter.message(nullptr, "Cannot read " + f.local + ": " + std::strerror(errno));
+            std::string why;
+            if (!stamp_site_file(f, &why)) {
+                reporter.message(nullptr, "Cannot read " + f.local + ": " + why);
                 continue;
             }
-            f.size = static_cast<std::uint64_t>(st.st_size);
-            f.mtime_ns =
-                static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-            f.id = static_cast<std::uint64_t>(st.st_ino);
             f.page = is_page_name(f.remote);
             files.push_back(std::move(f));
         }

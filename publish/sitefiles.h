@@ -19,6 +19,10 @@ struct SiteFile {
     bool page = false;     ///< an HTML or server page
 };
 
+/// Reads the size, change stamp and file number of `f.local` into `f`; false with `*why`
+/// when it cannot be read.
+bool stamp_site_file(SiteFile& f, std::string* why);
+
 /// Where the pages go, as the page list says ("@DIR1 =", "@ASP =", "@HTM ="); the site
 /// directory `site_dir` (ending with the separator) when it names none. Each root is paired
 /// with its folder on the server: the primary one is the destination's folder itself.

@@ -1,6 +1,12 @@
 #include "publish/state.h"
 
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <bcrypt.h>
+#else
 #include <openssl/evp.h>
+#endif
 
 #include <charconv>
 #include <cstdio>
@@ -9,6 +15,7 @@
 #include <vector>
 
 #include "base/filesystem.h"
+#include "base/paths.h"
 
 namespace lom {
 
@@ -76,7 +83,7 @@ std::string sent_line(const std::string& address, const std::string& remote, con
 }
 
 bool append_line(const std::string& path, const std::string& line, std::string* why) {
-    std::FILE* f = std::fopen(path.c_str(), "ab");
+    std::FILE* f = open_file(path, "ab");
     bool ok = f != nullptr && std::fwrite(line.data(), 1, line.size(), f) == line.size();
     if (f != nullptr && std::fclose(f) != 0) ok = false;
     if (!ok && why != nullptr) *why = "Cannot write " + path;
@@ -88,7 +95,7 @@ bool append_line(const std::string& path, const std::string& line, std::string* 
 PublishState::PublishState(std::string path, std::string address)
     : path_(std::move(path)), address_(std::move(address)) {
     std::string text;
-    if (std::FILE* in = std::fopen(path_.c_str(), "rb")) {
+    if (std::FILE* in = open_file(path_, "rb")) {
         char buf[1 << 16];
         for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
         std::fclose(in);
@@ -144,16 +151,81 @@ bool PublishState::save(std::string* why) {
     return true;
 }
 
+std::FILE* open_file(const std::string& path, const char* mode) {
+#ifdef _WIN32
+    const std::string m(mode);
+    return _wfopen(wide_from_bytes(path).c_str(), std::wstring(m.begin(), m.end()).c_str());
+#else
+    return std::fopen(path.c_str(), mode);
+#endif
+}
+
+namespace {
+
+#ifdef _WIN32
+/// The system's SHA-256 (BCrypt), so that the Windows build needs no crypto library.
+class Sha256 {
+  public:
+    Sha256() {
+        ok_ = BCryptOpenAlgorithmProvider(&alg_, BCRYPT_SHA256_ALGORITHM, nullptr, 0) == 0 &&
+              BCryptCreateHash(alg_, &hash_, nullptr, 0, nullptr, 0, 0) == 0;
+    }
+    ~Sha256() {
+        if (hash_ != nullptr) BCryptDestroyHash(hash_);
+        if (alg_ != nullptr) BCryptCloseAlgorithmProvider(alg_, 0);
+    }
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    void update(const unsigned char* p, std::size_t n) {
+        ok_ = ok_ && BCryptHashData(hash_, const_cast<PUCHAR>(p), static_cast<ULONG>(n), 0) == 0;
+    }
+    /// The digest; empty when the system failed.
+    std::vector<unsigned char> finish() {
+        std::vector<unsigned char> md(32);
+        if (!ok_ || BCryptFinishHash(hash_, md.data(), static_cast<ULONG>(md.size()), 0) != 0) {
+            return {};
+        }
+        return md;
+    }
+
+  private:
+    BCRYPT_ALG_HANDLE alg_ = nullptr;
+    BCRYPT_HASH_HANDLE hash_ = nullptr;
+    bool ok_ = false;
+};
+#else
+class Sha256 {
+  public:
+    Sha256() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
+        ok_ = ctx_ != nullptr && EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) == 1;
+    }
+    void update(const unsigned char* p, std::size_t n) {
+        ok_ = ok_ && EVP_DigestUpdate(ctx_.get(), p, n) == 1;
+    }
+    std::vector<unsigned char> finish() {
+        unsigned char md[EVP_MAX_MD_SIZE];
+        unsigned int len = 0;
+        if (!ok_ || EVP_DigestFinal_ex(ctx_.get(), md, &len) != 1) return {};
+        return {md, md + len};
+    }
+
+  private:
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
+    bool ok_ = false;
+};
+#endif
+
+}  // namespace
+
 std::string file_hash(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = open_file(path, "rb");
     if (f == nullptr) return {};
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr);
+    Sha256 sha;
     std::vector<unsigned char> buf(1 << 16);
     bool ok = true;
     while (true) {
         const std::size_t n = std::fread(buf.data(), 1, buf.size(), f);
-        if (n > 0) EVP_DigestUpdate(ctx.get(), buf.data(), n);
+        if (n > 0) sha.update(buf.data(), n);
         if (n < buf.size()) {
             ok = std::ferror(f) == 0;
             break;
@@ -161,14 +233,12 @@ std::string file_hash(const std::string& path) {
     }
     std::fclose(f);
     if (!ok) return {};
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_DigestFinal_ex(ctx.get(), md, &len);
+    const std::vector<unsigned char> md = sha.finish();
     std::string hex;
     static const char* digits = "0123456789abcdef";
-    for (unsigned int i = 0; i < len; ++i) {
-        hex += digits[md[i] >> 4];
-        hex += digits[md[i] & 15];
+    for (unsigned char c : md) {
+        hex += digits[c >> 4];
+        hex += digits[c & 15];
     }
     return hex;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -42,5 +43,9 @@ class PublishState {
 
 /// SHA-256 of a file's bytes in hex; empty when it cannot be read.
 std::string file_hash(const std::string& path);
+
+/// std::fopen of a name's bytes; on Windows through the wide call, so that a name the ANSI
+/// code page lacks opens too.
+std::FILE* open_file(const std::string& path, const char* mode);
 
 }  // namespace lom

@@ -60,6 +60,7 @@ fetch_sources() {
   dpkg-source -x "$dir"/download/cpp-httplib_*.dsc "$dir/cpp-httplib" >/dev/null
 }
 fetch_sources
+scripts/windows-curl.sh "$out/sources"
 
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DLOM_BUILD_GUI=OFF -DLOM_BUILD_BENCH=OFF >/dev/null
@@ -73,7 +74,7 @@ ctest --test-dir "$out" --output-on-failure --no-tests=error -j "$jobs"
 # What the zip and the MSI hold.
 stage=$work/stage
 mkdir -p "$stage/lom"
-cp "$out/cli/lom.exe" "$out/cli/lom-serve.exe" "$out/cli/lom-check.exe" "$out/win/lom-gui.exe" \
+cp "$out/cli/lom.exe" "$out/cli/lom-serve.exe" "$out/cli/lom-check.exe" "$out/cli/lom-publish.exe" "$out/win/lom-gui.exe" \
    "$out/win/lom-firststart.exe" "$stage/lom/"
 sed 's/\r*$/\r/' packaging/windows/readme.txt > "$stage/lom/readme.txt"
 cp -r examples/demo "$stage/lom/example"

@@ -70,7 +70,7 @@ arp_entry() {
 
 msiexec /i "$(winepath -w "$LOM_MSI")"
 
-files=(lom.exe lom-gui.exe lom-serve.exe lom-check.exe lom-firststart.exe readme.txt
+files=(lom.exe lom-gui.exe lom-serve.exe lom-check.exe lom-publish.exe lom-firststart.exe readme.txt
        example/_html.txt example/garden/_html.txt example/images/zbar.gif
        example-config/settings.ini)
 [ "${LOM_GUIDE:-no}" = yes ] && files+=(guide.html)
