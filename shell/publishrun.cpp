@@ -31,6 +31,31 @@ extern char** environ;
 
 namespace lom {
 
+namespace {
+
+// One line the publisher writes for the desktop ("status TEXT", "message TEXT", "summary
+// TEXT", "password WHO"), passed on; the answer to write back when it asked for one.
+std::optional<std::string> relay(const std::string& line, Reporter& reporter, std::string& summary,
+                                 const AskPassword& ask_password) {
+    const std::size_t blank = line.find(' ');
+    const std::string kind = line.substr(0, blank);
+    const std::string text = blank == std::string::npos ? "" : line.substr(blank + 1);
+    if (kind == "status") {
+        reporter.status(text);
+    } else if (kind == "message") {
+        reporter.message(nullptr, text);
+    } else if (kind == "summary") {
+        summary = text;
+    } else if (kind == "password") {
+        std::optional<std::string> answer;
+        if (ask_password) answer = ask_password(text);
+        return answer.value_or("") + "\n";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 #ifdef _WIN32
 std::string default_publisher() {
     wchar_t self[MAX_PATH * 4];
@@ -129,22 +154,10 @@ bool run_publisher(const std::string& publisher, const std::string& site_dir,
     std::string out_text, err_text, summary;
     bool out_open = true, err_open = true, interrupted = false;
     auto on_line = [&](const std::string& l) {
-        const std::size_t blank = l.find(' ');
-        const std::string kind = l.substr(0, blank);
-        const std::string text = blank == std::string::npos ? "" : l.substr(blank + 1);
-        if (kind == "status") {
-            reporter.status(text);
-        } else if (kind == "message") {
-            reporter.message(nullptr, text);
-        } else if (kind == "summary") {
-            summary = text;
-        } else if (kind == "password") {
-            std::optional<std::string> answer;
-            if (ask_password) answer = ask_password(text);
-            const std::string reply = answer.value_or("") + "\n";
+        if (const std::optional<std::string> reply = relay(l, reporter, summary, ask_password)) {
             DWORD n = 0;
             // A publisher that has gone says why at its end.
-            WriteFile(in_w, reply.data(), static_cast<DWORD>(reply.size()), &n, nullptr);
+            WriteFile(in_w, reply->data(), static_cast<DWORD>(reply->size()), &n, nullptr);
         }
     };
     auto lines = [&](std::string& text, bool is_out) {
@@ -251,20 +264,8 @@ bool run_publisher(const std::string& publisher, const std::string& site_dir,
     std::string out_text, err_text, summary;
     bool out_open = true, err_open = true, interrupted = false;
     auto on_line = [&](const std::string& line) {
-        const std::size_t blank = line.find(' ');
-        const std::string kind = line.substr(0, blank);
-        const std::string text = blank == std::string::npos ? "" : line.substr(blank + 1);
-        if (kind == "status") {
-            reporter.status(text);
-        } else if (kind == "message") {
-            reporter.message(nullptr, text);
-        } else if (kind == "summary") {
-            summary = text;
-        } else if (kind == "password") {
-            std::optional<std::string> answer;
-            if (ask_password) answer = ask_password(text);
-            const std::string reply = answer.value_or("") + "\n";
-            if (::write(in[1], reply.data(), reply.size()) < 0) {
+        if (const std::optional<std::string> reply = relay(line, reporter, summary, ask_password)) {
+            if (::write(in[1], reply->data(), reply->size()) < 0) {
                 // The publisher has gone; its end says why.
             }
         }
