@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "watch/watchloop.h"
+
 extern char** environ;
 
 namespace {
@@ -144,9 +146,17 @@ std::string untimed(const std::string& line) {
 }
 
 TEST_F(Commands, WatchRebuildsOnAChangeAndEndsOnCtrlC) {
+    // The tests run with SOURCE_DATE_EPOCH set: the pages' dates are fixed, the watch's times
+    // are the clock's.
+    const std::string before = lom::status_time();
     Lom lom({"watch", "--interval", "20", (dir_ / "site").string()}, dir_ / "config",
             dir_ / "stderr");
-    EXPECT_EQ(untimed(lom.line()), "1 files written");
+    const std::string first = lom.line();
+    const std::string after = lom::status_time();
+    EXPECT_EQ(untimed(first), "1 files written");
+    const std::string at = first.substr(0, 8);
+    EXPECT_TRUE(before > after || (before <= at && at <= after))
+        << at << " is not between " << before << " and " << after;
     put(dir_ / "site/inc.htm", "second");
     EXPECT_EQ(untimed(lom.line()), "changed: inc.htm");
     EXPECT_EQ(untimed(lom.line()), "1 files written");
