@@ -247,6 +247,27 @@ TEST_F(WindowsFileSystemTest, CaseOnlyRenamesWorkAndTakenNamesAreRefused) {
     EXPECT_EQ(slurp(dir_ / "index.html"), "index");
 }
 
+// A write closes its temporary file just before it moves it into place, so one that no write
+// holds may still be about to be moved: only one not written for minutes is a leftover.
+TEST_F(WindowsFileSystemTest, OnlyTemporariesNoWriteCanStillMoveAreRemoved) {
+    const fs::path fresh = dir_ / ".lomtmp-Fresh1", old = dir_ / ".lomtmp-Old123",
+                   held = dir_ / ".lomtmp-Held12";
+    for (const fs::path& p : {fresh, old, held}) std::ofstream(p, std::ios::binary) << "half";
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    fs::last_write_time(held, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const HANDLE h = ::CreateFileW(held.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(rfs_.remove_stale(".lomtmp-Fresh1"));
+    EXPECT_FALSE(rfs_.remove_stale(".lomtmp-Held12"));
+    EXPECT_TRUE(rfs_.remove_stale(".lomtmp-Old123"));
+    EXPECT_TRUE(rfs_.remove_stale(".lomtmp-gone00"));
+    ::CloseHandle(h);
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::exists(held));
+    EXPECT_FALSE(fs::exists(old));
+}
+
 TEST(WindowsConfig, TheConfigurationDirectoryIsInAppData) {
     const std::optional<std::string> old_home = environment_variable("LOM_HOME");
     const std::optional<std::string> old_data = environment_variable("APPDATA");
