@@ -11,7 +11,7 @@ const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 
 const h = require('../../tests/clients/lib/harness');
-const { descendants, freePort, killServer, startVsftpd, waitForPort } = require('./servers');
+const { descendants, freePort, killServer, startLoginVsftpd, startVsftpd, waitForPort } = require('./servers');
 
 process.env.PATH = `${process.env.PATH}${path.delimiter}/usr/sbin`;
 
@@ -501,18 +501,7 @@ describe('ftp with a password from ~/.netrc', { skip: !h.isRoot && 'needs root f
   before(async () => {
     s = makeSite('ftplogin');
     h.runOk('chpasswd', [], { input: `${user}:right-password\n` });
-    const d = path.join(s.dir, 'ftp');
-    fs.mkdirSync(path.join(d, 'empty'), { recursive: true });
-    port = await freePort();
-    const pasv = await freePort();
-    fs.writeFileSync(path.join(d, 'vsftpd.conf'), `${[
-      'listen=YES', 'listen_address=127.0.0.1', `listen_port=${port}`, 'background=NO',
-      'seccomp_sandbox=NO', 'anonymous_enable=NO', 'local_enable=YES', 'write_enable=YES',
-      'local_umask=022', 'pam_service_name=vsftpd', 'pasv_address=127.0.0.1',
-      `pasv_min_port=${pasv}`, `pasv_max_port=${pasv}`, `secure_chroot_dir=${path.join(d, 'empty')}`,
-    ].join('\n')}\n`);
-    server = h.start(h.needProgram('vsftpd', 'vsftpd'), [path.join(d, 'vsftpd.conf')]);
-    await waitForPort(port, server, 'vsftpd');
+    ({ server, port } = await startLoginVsftpd(s));
     fs.writeFileSync(path.join(s.config, 'ftplist.txt'),
                      `${s.site}${path.sep}|ftp://${user}@127.0.0.1:${port}/pub\n`);
     chownTree(s.config);

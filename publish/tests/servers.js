@@ -114,4 +114,22 @@ async function startVsftpd(s, tls) {
   return srv;
 }
 
-module.exports = { descendants, freePort, killServer, startVsftpd, waitForPort };
+/// vsftpd for the site `s` whose logins are the machine's own users (their passwords from
+/// PAM): a password test's server. Resolves to the server's process and port.
+async function startLoginVsftpd(s) {
+  const d = path.join(s.dir, 'ftp');
+  fs.mkdirSync(path.join(d, 'empty'), { recursive: true });
+  const port = await freePort();
+  const pasv = await freePort();
+  fs.writeFileSync(path.join(d, 'vsftpd.conf'), `${[
+    'listen=YES', 'listen_address=127.0.0.1', `listen_port=${port}`, 'background=NO',
+    'seccomp_sandbox=NO', 'anonymous_enable=NO', 'local_enable=YES', 'write_enable=YES',
+    'local_umask=022', 'pam_service_name=vsftpd', 'pasv_address=127.0.0.1',
+    `pasv_min_port=${pasv}`, `pasv_max_port=${pasv}`, `secure_chroot_dir=${path.join(d, 'empty')}`,
+  ].join('\n')}\n`);
+  const server = h.start(h.needProgram('vsftpd', 'vsftpd'), [path.join(d, 'vsftpd.conf')]);
+  await waitForPort(port, server, 'vsftpd');
+  return { server, port };
+}
+
+module.exports = { descendants, freePort, killServer, startLoginVsftpd, startVsftpd, waitForPort };

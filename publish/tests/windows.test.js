@@ -10,7 +10,7 @@ const path = require('node:path');
 const { after, before, describe, test } = require('node:test');
 
 const h = require('../../tests/clients/lib/harness');
-const { freePort, startVsftpd, waitForPort } = require('./servers');
+const { startLoginVsftpd, startVsftpd } = require('./servers');
 
 process.env.PATH = `${process.env.PATH}${path.delimiter}/usr/sbin`;
 
@@ -156,18 +156,7 @@ describe('lom.exe publish with a password from %USERPROFILE%\\_netrc', { skip: !
     const profile = h.runOk(wine, ['cmd', '/c', 'echo', '%USERPROFILE%'], { env: { ...process.env, WINEDEBUG: '-all' } })
       .stdout.trim();
     netrc = path.join(h.runOk('winepath', ['-u', profile], { env: { ...process.env, WINEDEBUG: '-all' } }).stdout.trim(), '_netrc');
-    const d = path.join(s.dir, 'ftp');
-    fs.mkdirSync(path.join(d, 'empty'), { recursive: true });
-    port = await freePort();
-    const pasv = await freePort();
-    fs.writeFileSync(path.join(d, 'vsftpd.conf'), `${[
-      'listen=YES', 'listen_address=127.0.0.1', `listen_port=${port}`, 'background=NO',
-      'seccomp_sandbox=NO', 'anonymous_enable=NO', 'local_enable=YES', 'write_enable=YES',
-      'local_umask=022', 'pam_service_name=vsftpd', 'pasv_address=127.0.0.1',
-      `pasv_min_port=${pasv}`, `pasv_max_port=${pasv}`, `secure_chroot_dir=${path.join(d, 'empty')}`,
-    ].join('\n')}\n`);
-    server = h.start(h.needProgram('vsftpd', 'vsftpd'), [path.join(d, 'vsftpd.conf')]);
-    await waitForPort(port, server, 'vsftpd');
+    ({ server, port } = await startLoginVsftpd(s));
     fs.writeFileSync(path.join(s.config, 'ftplist.txt'),
                      `${winPath(s.site)}\\|ftp://${user}@127.0.0.1:${port}/pub\n`);
     lomOk(s, ['build', winPath(s.site)]);
