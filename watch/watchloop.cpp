@@ -78,16 +78,15 @@ std::string WatchLoop::looking() const {
     return "looking every " + std::to_string(options_.interval.count()) + " ms";
 }
 
-void WatchLoop::say_how(const std::string& dir, const std::string& how) {
+void WatchLoop::say_how(const std::string& dir, const std::string& how, bool failed) {
     std::string& said = said_how_[name_key(dir)];
     if (said == how) return;
     said = how;
-    // That notification works, or why a folder is polled instead, is no fault; a watch that
-    // failed is.
-    if (how.compare(0, 9, "Watching ") == 0) {
-        reporter_.notice(how);
-    } else {
+    // That notification works, or why a folder is polled instead, is no fault.
+    if (failed) {
         reporter_.message(nullptr, how);
+    } else {
+        reporter_.notice(how);
     }
 }
 
@@ -209,8 +208,10 @@ std::vector<std::string> WatchLoop::sync_watches() {
             say_how(dir, "Watching " + shown(dir) + ": " + looking() +
                              ", since the system is not told of changes on " + unseen);
         } else if (added == Notifier::Added::kFailed && !error.empty()) {
-            say_how(dir, "Cannot watch " + shown(dir) + " for changes (" + error + "); " +
-                             looking() + " instead");
+            say_how(dir,
+                    "Cannot watch " + shown(dir) + " for changes (" + error + "); " + looking() +
+                        " instead",
+                    true);
         } else if (!dir.empty()) {
             say_how(dir, "Watching " + shown(dir) + ": " + looking() + ", since it is not there");
         }

@@ -81,8 +81,9 @@ class WatchLoop {
     /// Reports each file that has gone or become unreadable since it was last reported.
     void report_lost_files();
     std::string shown(const std::string& path) const;
-    /// Says how the changes in `dir` are learnt of, once for each folder and way.
-    void say_how(const std::string& dir, const std::string& how);
+    /// Says how the changes in `dir` are learnt of, once for each folder and way: a notice,
+    /// or a message where a watch `failed`.
+    void say_how(const std::string& dir, const std::string& how, bool failed = false);
     std::string looking() const;
 
     WatchOptions options_;
