@@ -7,7 +7,12 @@
 #include <wctype.h>
 #endif
 
+#include <bit>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace lom {
 
@@ -243,16 +248,8 @@ std::string quoted(std::string_view s) {
 
 bool LineReader::next(std::string_view& line) {
     if (pos_ >= text_.size()) return false;
-    if (!lf_known_ || (next_lf_ != std::string_view::npos && next_lf_ < pos_)) {
-        next_lf_ = text_.find('\n', pos_);
-        lf_known_ = true;
-    }
-    const std::size_t limit = next_lf_ == std::string_view::npos ? text_.size() : next_lf_;
-    const char* base = text_.data() + pos_;
-    const void* cr = std::memchr(base, '\r', limit - pos_);
-    const std::size_t end =
-        cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - text_.data())
-                      : limit;
+    std::size_t end = find_line_break(text_, pos_);
+    if (end == std::string_view::npos) end = text_.size();
     line = text_.substr(pos_, end - pos_);
     pos_ = end;
     if (pos_ < text_.size()) {
@@ -276,6 +273,55 @@ std::vector<std::string> split_lines(std::string_view text) {
     std::string line;
     while (reader.next(line)) out.push_back(line);
     return out;
+}
+
+std::size_t find_text(std::string_view hay, std::string_view needle) {
+    if (needle.size() < 2 || hay.size() < needle.size()) return hay.find(needle);
+    const char* const data = hay.data();
+    // Where a match can still begin.
+    const std::size_t last = hay.size() - needle.size();
+    const auto matches = [&](std::size_t at) {
+        return std::memcmp(data + at + 2, needle.data() + 2, needle.size() - 2) == 0;
+    };
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // Places where the needle's first two characters stand, sixteen at a step.
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i second = _mm_set1_epi8(needle[1]);
+    for (; i + 16 <= last + 1; i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 1));
+        for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(
+                 _mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second))));
+             bits != 0; bits &= bits - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
+            if (matches(at)) return at;
+        }
+    }
+#endif
+    for (; i <= last; ++i) {
+        if (data[i] == needle[0] && data[i + 1] == needle[1] && matches(i)) return i;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t find_line_break(std::string_view text, std::size_t from) {
+    const char* const data = text.data();
+    std::size_t i = from;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= text.size(); i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const auto bits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(here, cr), _mm_cmpeq_epi8(here, lf))));
+        if (bits != 0) return i + static_cast<std::size_t>(std::countr_zero(bits));
+    }
+#endif
+    for (; i < text.size(); ++i) {
+        if (data[i] == '\r' || data[i] == '\n') return i;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace lom

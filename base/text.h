@@ -31,9 +31,14 @@ std::size_t find_ci(std::string_view hay, std::string_view needle, std::size_t f
 inline bool contains_ci(std::string_view hay, std::string_view needle) {
     return find_ci(hay, needle) != std::string_view::npos;
 }
+/// As hay.find(needle), sixteen characters at a step: a page list's lines are looked through
+/// by the tens of thousands, and most hold the needle's first character several times.
+std::size_t find_text(std::string_view hay, std::string_view needle);
 inline bool contains(std::string_view hay, std::string_view needle) {
-    return hay.find(needle) != std::string_view::npos;
+    return find_text(hay, needle) != std::string_view::npos;
 }
+/// Position of the first CR or LF at or after `from`; npos if none.
+std::size_t find_line_break(std::string_view text, std::size_t from = 0);
 
 /// Replaces every non-overlapping occurrence, left to right, without rescanning inserted text.
 void replace_all(std::string& s, std::string_view from, std::string_view to);
@@ -77,10 +82,6 @@ class LineReader {
   private:
     std::string_view text_;
     std::size_t pos_ = 0;
-    /// Position of the next LF at or after pos_ (npos: none left), found once per LF so that a
-    /// file without LF is not searched again for every line.
-    std::size_t next_lf_ = 0;
-    bool lf_known_ = false;
     int line_number_ = 0;
 };
 

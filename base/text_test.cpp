@@ -84,6 +84,42 @@ TEST(LineReader, EndsLinesAtCrLfCrOrLf) {
     }
 }
 
+TEST(LineReader, EndsLinesAtEveryOffsetOfLongLines) {
+    // Each break at every place of a line long enough for several sixteen-character steps.
+    for (std::string_view brk : {"\r\n", "\r", "\n"}) {
+        for (std::size_t at = 0; at < 50; ++at) {
+            const std::string first(at, '<');
+            const std::string second(50 - at, 'x');
+            const std::vector<std::string> want = {first, second};
+            EXPECT_EQ(split_lines(first + std::string(brk) + second), want)
+                << at << testing::PrintToString(std::string(brk));
+        }
+    }
+}
+
+TEST(FindText, FindsWhatFindFinds) {
+    // The needle, a decoy that shares its first characters, or both, at every place of texts
+    // of every length up to three sixteen-character steps.
+    for (std::string_view needle : {"<kq", "<kqtab", "ab", "@@ENDOFFILE@@"}) {
+        const std::string decoy(needle.substr(0, needle.size() - 1));
+        for (std::size_t size = 0; size <= 50; ++size) {
+            for (std::size_t at = 0; at <= size; ++at) {
+                for (int form = 0; form < 3; ++form) {
+                    std::string hay(size, '.');
+                    if (form != 0) hay.replace(0, std::min(decoy.size(), size), decoy, 0);
+                    if (form != 1 && at + needle.size() <= size)
+                        hay.replace(at, needle.size(), needle);
+                    EXPECT_EQ(find_text(hay, needle), std::string_view(hay).find(needle))
+                        << hay << " " << needle;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(find_text("abc", ""), 0u);
+    EXPECT_EQ(find_text("abc", "c"), 2u);
+    EXPECT_EQ(find_text("", "ab"), std::string_view::npos);
+}
+
 TEST(LineReader, CountsLines) {
     LineReader in("a\r\nb\nc");
     std::string line;

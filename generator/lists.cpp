@@ -1,6 +1,7 @@
 #include "generator/lists.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,18 @@ constexpr std::string_view kSelectOnChange =
     "_top')\" "
     "onChange=\"if(!this.k)window.open(this.options[this.selectedIndex].value,'_top')\">";
 
-std::string name_without_extension(const std::string& file) {
-    return file.substr(0, file.find('.'));
-}
-
 void add_line(std::string& out, std::string_view text) {
     out.append(text);
     out.append(kCrLf);
 }
+
+void add_line(std::string& out, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) out.append(piece);
+    out.append(kCrLf);
+}
+
+/// The file name up to its first dot.
+std::string_view stem_of(std::string_view file) { return file.substr(0, file.find('.')); }
 
 /// Row 1 for the site map's first line; with no page entries that row is the start page,
 /// which a parse stopped before its end has not yet put in place.
@@ -127,48 +132,57 @@ std::string nest_sub_lists(std::string_view lines) {
 
 void writetoc(RunState& st) {
     const int last = last_row(st.site);
+    // Five lines a page, made in place in a buffer of about their size: no piece is copied
+    // into a string of its own first, and the buffer never moves what it holds.
+    std::size_t size = st.site.style_text.size() + 1024;
+    for (int k = 1; k <= last; ++k) {
+        const PageRecord& r = st.site.record(k);
+        size += 5 * (r.file.size() + r.title.size()) + 128;
+    }
     std::string toc;
+    toc.reserve(size);
     if (!st.site.style_text.empty()) {
         add_line(toc, st.site.style_text);
         add_line(toc, kRule);
     }
     for (int k = 1; k <= last; ++k) {
         const PageRecord& r = st.site.record(k);
-        add_line(toc, "??1[" + name_without_extension(r.file) + "|" + r.title + "]");
+        add_line(toc, {"??1[", stem_of(r.file), "|", r.title, "]"});
     }
     add_line(toc, kRule);
     for (int k = 1; k <= last; ++k) {
         const PageRecord& r = st.site.record(k);
-        add_line(toc, "!!9[" + name_without_extension(r.file) + "|" + r.title + "]");
+        add_line(toc, {"!!9[", stem_of(r.file), "|", r.title, "]"});
     }
     add_line(toc, kRule);
     for (int k = 1; k <= last; ++k) {
         const PageRecord& r = st.site.record(k);
-        add_line(toc, "<LI><A HREF=\"" + r.file + "\">" + r.title + "</A></LI>");
+        add_line(toc, {"<LI><A HREF=\"", r.file, "\">", r.title, "</A></LI>"});
     }
     add_line(toc, kRule);
-    add_line(toc, "<FORM name=\"selectone\">" + std::string(kSelectOnChange) +
-                      "<OPTION value=\"\">Choose one ...");
+    add_line(toc,
+             {"<FORM name=\"selectone\">", kSelectOnChange, "<OPTION value=\"\">Choose one ..."});
     for (int k = 1; k <= last; ++k) {
         const PageRecord& r = st.site.record(k);
-        add_line(toc, "<option value=\"" + r.file + "\">" + r.title);
+        add_line(toc, {"<option value=\"", r.file, "\">", r.title});
     }
     add_line(toc, "</SELECT></FORM>");
     add_line(toc, kRule);
     for (int k = 1; k <= last; ++k) {
         const PageRecord& r = st.site.record(k);
-        add_line(toc, "<A HREF=\"" + r.file + "\">" + r.title + "</A>");
+        add_line(toc, {"<A HREF=\"", r.file, "\">", r.title, "</A>"});
     }
     write_file(st, "_toc.txt", toc);
 
     std::string map;
+    map.reserve(size / 5);
     const PageRecord first = first_row(st);
-    add_line(map, first.file + "\">" + first.title + "</A></LI>");
+    add_line(map, {first.file, "\">", first.title, "</A></LI>"});
     add_line(map, "<ul class=\"sub\">");
     for (int k = 2; k <= last; ++k) {
         if (!listed(st.site, k)) continue;
         const PageRecord& r = st.site.record(k);
-        add_line(map, r.file + "\">" + r.title + "</A></LI>");
+        add_line(map, {r.file, "\">", r.title, "</A></LI>"});
     }
     add_line(map, "</ul>");
     write_file(st, "_sitemap.txt", map);

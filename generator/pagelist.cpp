@@ -70,7 +70,7 @@ class PageListReader {
             }
             if (line.compare(0, 2, "++") != 0) {
                 if (!count_line(origin)) return Read::kStop;
-                if (line.find("<kq") == std::string_view::npos) {
+                if (!contains(line, "<kq")) {
                     st_.site.pagelist.push_back({line, origin, false});
                     continue;
                 }
@@ -161,8 +161,8 @@ class PageListReader {
             if (!line.empty() && line[0] == ';') continue;
             if (!count_line(origin)) return Read::kStop;
             std::string_view stored = line;
-            if (line.find("<kq") != std::string_view::npos) {
-                if (line.find("<kqtab") != std::string_view::npos) {
+            if (contains(line, "<kq")) {
+                if (contains(line, "<kqtab")) {
                     st_.pass.line.assign(line);
                     st_.pass.origin = origin;
                     kqtabtable2(st_, in);
@@ -198,13 +198,9 @@ bool readpagelist(RunState& st) {
         case InputRead::kUnreadable:
             return false;
     }
-    // One slot a line (include files may add more); growing the array as it fills would move
-    // every line read so far, again and again.
-    std::size_t lines = 1;
-    for (std::size_t p = bytes.find('\n'); p != std::string::npos; p = bytes.find('\n', p + 1)) {
-        ++lines;
-    }
-    st.site.pagelist.reserve(lines);
+    // Room for as many lines as a page list may hold, so that the array never moves the lines
+    // read so far; the system gives memory only to the part that is filled.
+    st.site.pagelist.reserve(kSixteenBitLimit);
     const std::string& text = st.site.line_texts.emplace_back(std::move(bytes));
     PageListReader reader(st);
     if (reader.read_main(st.pass.input_file, text) == Read::kStop) {
@@ -355,6 +351,8 @@ bool parsepagelist(RunState& st) {
     const std::string_view ext = st.pass.asp_pass ? ".asp" : ".htm";
 
     st.site.records.clear();
+    // The start page twice and every page entry: the rows never move.
+    st.site.records.reserve(kMaxPages + 2);
     st.site.records.emplace_back();
     st.site.noindex.assign(1, 0);
     st.site.body_begin.assign(1, 0);
