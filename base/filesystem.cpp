@@ -11,9 +11,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
+#include <unordered_map>
 
 namespace lom {
 
@@ -197,14 +203,11 @@ bool RealFileSystem::exists(const std::string& path) const {
     return errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;
 }
 
-bool RealFileSystem::read(const std::string& path, std::string& out, std::string* reason) const {
-    out.clear();
-    if (path.empty()) {
-        give_reason(reason, error_text(ENOENT));
-        return false;
-    }
-    struct stat st {};
-    int fd = open_regular(resolve(path), O_RDONLY, st, reason);
+namespace {
+
+// Reads the regular file `abs` whole; `st` is what the system said of it when it was opened.
+bool read_whole(const std::string& abs, std::string& out, struct stat& st, std::string* reason) {
+    int fd = open_regular(abs, O_RDONLY, st, reason);
     if (fd < 0) return false;
     out.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
@@ -224,6 +227,135 @@ bool RealFileSystem::read(const std::string& path, std::string& out, std::string
     }
     out.resize(got);
     return true;
+}
+
+// The same file, not written to, renamed over, cut or given other rights between two looks.
+bool unchanged(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+// One thread that reads the files it is given, one after another, and keeps their bytes with
+// what the system said of each file, until they are taken or two later calls have come.
+class RealFileSystem::ReadAhead {
+  public:
+    struct File {
+        std::string bytes;
+        struct stat st {};
+        std::uint64_t call = 0;
+    };
+
+    ReadAhead() : thread_([this] { run(); }) {}
+    ~ReadAhead() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    void add(const std::vector<std::string>& paths) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            ++call_;
+            std::erase_if(done_, [&](const auto& e) { return e.second.call + 1 < call_; });
+            for (const std::string& p : paths) todo_.emplace_back(p, call_);
+        }
+        changed_.notify_all();
+    }
+
+    bool busy() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return !todo_.empty() || !busy_.empty();
+    }
+
+    /// What was read of `abs`; waits while it is being read. A file not yet begun is left to
+    /// the caller, who would otherwise only wait for the same read.
+    std::optional<File> take(const std::string& abs) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto queued =
+            std::find_if(todo_.begin(), todo_.end(), [&](const auto& t) { return t.first == abs; });
+        if (queued != todo_.end()) {
+            todo_.erase(queued);
+            return std::nullopt;
+        }
+        changed_.wait(lock, [&] { return busy_ != abs; });
+        const auto it = done_.find(abs);
+        if (it == done_.end()) return std::nullopt;
+        File f = std::move(it->second);
+        done_.erase(it);
+        return f;
+    }
+
+  private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || !todo_.empty(); });
+            if (stop_) return;
+            File f;
+            f.call = todo_.front().second;
+            busy_ = std::move(todo_.front().first);
+            todo_.pop_front();
+            lock.unlock();
+            // A file that changes while it is read is not kept: its bytes may be of neither
+            // version.
+            struct stat after {};
+            const bool whole = read_whole(busy_, f.bytes, f.st, nullptr) &&
+                               ::stat(busy_.c_str(), &after) == 0 && unchanged(f.st, after);
+            lock.lock();
+            if (whole) done_.insert_or_assign(busy_, std::move(f));
+            busy_.clear();
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::pair<std::string, std::uint64_t>> todo_;
+    std::unordered_map<std::string, File> done_;
+    std::string busy_;
+    std::uint64_t call_ = 0;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+void RealFileSystem::read_ahead(const std::vector<std::string>& paths) {
+    std::vector<std::string> absolute;
+    for (const std::string& p : paths) {
+        std::string abs = resolve(p);
+        if (!abs.empty()) absolute.push_back(std::move(abs));
+    }
+    if (absolute.empty()) return;
+    if (!ahead_) ahead_ = std::make_shared<ReadAhead>();
+    ahead_->add(absolute);
+}
+
+bool RealFileSystem::reading_ahead() const { return ahead_ && ahead_->busy(); }
+
+bool RealFileSystem::read(const std::string& path, std::string& out, std::string* reason) const {
+    out.clear();
+    if (path.empty()) {
+        give_reason(reason, error_text(ENOENT));
+        return false;
+    }
+    const std::string abs = resolve(path);
+    if (ahead_) {
+        struct stat now {};
+        if (std::optional<ReadAhead::File> f = ahead_->take(abs);
+            f && ::stat(abs.c_str(), &now) == 0 && unchanged(f->st, now)) {
+            out = std::move(f->bytes);
+            return true;
+        }
+    }
+    struct stat st {};
+    return read_whole(abs, out, st, reason);
 }
 
 bool RealFileSystem::read_prefix(const std::string& path, std::size_t max, std::string& out) const {

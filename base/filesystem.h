@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ class FileSystem {
     /// the system's text for why, such as "Permission denied", or kNotRegularFile.
     virtual bool read(const std::string& path, std::string& out, std::string* reason) const = 0;
     bool read(const std::string& path, std::string& out) const { return read(path, out, nullptr); }
+    /// Says that these files will be read soon, so that a file system may read them on a
+    /// thread of its own while the caller goes on; a `read` of one then takes those bytes,
+    /// unless the file has changed since. What is read ahead and not taken is dropped at the
+    /// next call but one.
+    virtual void read_ahead(const std::vector<std::string>& paths) { (void)paths; }
     /// The first `max` bytes of a file (all of a shorter one), where a reader needs no more:
     /// a picture's size stands in its first bytes. The plain form reads the whole file.
     virtual bool read_prefix(const std::string& path, std::size_t max, std::string& out) const {
@@ -128,6 +134,9 @@ class RealFileSystem : public FileSystem {
     bool read(const std::string& path, std::string& out, std::string* reason) const override;
 #ifndef _WIN32
     bool read_prefix(const std::string& path, std::size_t max, std::string& out) const override;
+    void read_ahead(const std::vector<std::string>& paths) override;
+    /// True while files given to read_ahead are still to be read (for tests).
+    bool reading_ahead() const;
 #endif
     using FileSystem::write;
     WriteResult write(const std::string& path, std::string_view bytes,
@@ -167,6 +176,9 @@ class RealFileSystem : public FileSystem {
                           int& err);
 
     std::string root_;
+    // Made by the first read_ahead; copies share it.
+    class ReadAhead;
+    std::shared_ptr<ReadAhead> ahead_;
     // Writes on several threads at once share these.
     detail::CopyableAtomic<std::uint64_t> temp_state_;
     detail::CopyableAtomic<bool> link_by_descriptor_{true};

@@ -1,6 +1,7 @@
 #include "base/filesystem.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "base/paths.h"
 
@@ -466,6 +469,53 @@ TEST_F(RealFileSystemTest, APrefixReadTakesNoMoreThanAskedFor) {
     EXPECT_FALSE(disk.read_prefix("none.gif", 10, out));
     EXPECT_TRUE(out.empty());
 }
+
+#ifndef _WIN32
+// Windows reads nothing ahead.
+TEST_F(RealFileSystemTest, AFileReadAheadIsReadAgainWhenItHasChangedSince) {
+    // What becomes of the file between the read ahead and the read.
+    const auto rewrite_in_place = [](const std::string& p) {
+        std::fstream(p, std::ios::in | std::ios::out | std::ios::binary) << "NEW";
+        // A time of its own, so that the change shows also within one tick of the clock.
+        const timespec times[2] = {{1, 0}, {1, 0}};
+        ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+    };
+    const auto replace = [this](const std::string& p) {
+        std::ofstream(path("new.txt"), std::ios::binary) << "new bytes";
+        fs::rename(path("new.txt"), p);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> change;
+        bool readable;
+        const char* want;
+    } cases[] = {
+        {"left alone", [](const std::string&) {}, true, "old"},
+        {"written to in place", rewrite_in_place, true, "NEW"},
+        {"replaced", replace, true, "new bytes"},
+        {"made longer", [](const std::string& p) { std::ofstream(p, std::ios::app) << "er"; }, true,
+         "older"},
+        {"removed", [](const std::string& p) { fs::remove(p); }, false, ""},
+    };
+    for (const Case& c : cases) {
+        RealFileSystem disk(dir_.string());
+        const std::string p = path("_html.txt");
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << "old";
+        disk.read_ahead({"_html.txt", "missing.txt"});
+        while (disk.reading_ahead()) std::this_thread::yield();
+        c.change(p);
+        std::string got;
+        EXPECT_EQ(disk.read("_html.txt", got), c.readable) << c.what;
+        EXPECT_EQ(got, c.want) << c.what;
+        // Taken once: a second read reads the file itself.
+        if (c.readable) {
+            ASSERT_TRUE(disk.read("_html.txt", got));
+            EXPECT_EQ(got, c.want) << c.what;
+        }
+        EXPECT_FALSE(disk.read("missing.txt", got)) << c.what;
+    }
+}
+#endif
 
 TEST_F(RealFileSystemTest, APathWithANulNamesNothing) {
     RealFileSystem disk(dir_.string());

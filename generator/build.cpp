@@ -1,6 +1,6 @@
 #include "generator/build.h"
 
-#include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "base/filesystem.h"
@@ -150,14 +150,15 @@ bool nameless(std::string_view path) {
 /// pages stay as they were written. `first` is the pass's first entry of the written pages.
 void tell_about_pages(RunState& st, std::size_t first) {
     const auto& written = st.totals.pages;
-    std::map<std::string, Origin> by_file;
+    std::unordered_map<std::string, Origin> by_file;
+    by_file.reserve(written.size() - first);
     for (std::size_t i = first; i < written.size(); ++i) {
         const auto& [path, origin] = written[i];
         if (nameless(path)) {
             tell_once(st, BuildNotices::kNoName, origin,
                       "@FILE = names no file: the page is written as " + echo(path));
         }
-        const auto [seen, fresh] = by_file.emplace(same_file_key(path), origin);
+        const auto [seen, fresh] = by_file.try_emplace(same_file_key(path), origin);
         if (fresh) continue;
         // The file holds the later page only, so it counts once.
         ++st.pass.pages_repeated;

@@ -68,12 +68,21 @@ void dogroup(RunState& st) {
         dirs.resize(kMaxGroupDirs);
     }
 
+    // The next site's inputs are read while the pages of this one are made and written.
+    const auto read_next = [&](std::size_t next) {
+        if (next >= dirs.size()) return;
+        const std::string dir = with_trailing_sep(group_dir(home, dirs[next].dir));
+        fs.read_ahead({dir + "_template.txt", dir + "_html.txt"});
+    };
+
     st.totals.group_sites = static_cast<int>(dirs.size()) + 1;
     st.totals.group_site = 1;
     st.env.reporter->progress({0, 0, st.totals.group_site, st.totals.group_sites});
+    read_next(0);
     if (fs.is_file("_template.txt") && fs.is_file("_html.txt")) doit(st);
 
-    for (const GroupLine& g : dirs) {
+    for (std::size_t i = 0; i < dirs.size(); ++i) {
+        const GroupLine& g = dirs[i];
         ++st.totals.group_site;
         // A cancel takes effect between members, so that each site is built whole or not.
         if (st.totals.cancelled || st.env.reporter->cancel_requested()) {
@@ -86,6 +95,7 @@ void dogroup(RunState& st) {
             continue;
         }
         showdir(st, fs.current_dir());
+        read_next(i + 1);
         doit(st);
     }
     st.totals.group_site = st.totals.group_sites = 0;
