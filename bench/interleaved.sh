@@ -7,22 +7,8 @@
 # RUNS sets the rounds (default 40); OTHER_LOM names another `lom` (an older tree's) to run in
 # the same turns.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOM_BUILD_BENCH=ON >/dev/null
-cmake --build build --target build_bench safe_floor lom >/dev/null
-lom=$PWD/build/cli/lom floor=$PWD/build/bench/safe_floor other=${OTHER_LOM:-}
+source "$(dirname "$0")/workloads.sh"
 runs=${RUNS:-40}
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-
-# The files a build writes below DIR (at DEPTH or deeper), for ACTION.
-outputs() { find "$1" -mindepth "$2" \( -name '*.htm' -o -name '_toc.txt' -o -name '_sitemap.txt' \) "$3"; }
-pack() {
-  mkdir -p "$tmp/ref"
-  (cd "$1" && outputs . 1 -print0 | xargs -0 cp --parents -t "$tmp/ref")
-  "$floor" --pack "$tmp/ref" "$2"
-  rm -rf "$tmp/ref"
-}
 
 # turns NAME COMMAND...: each command is a "label=clean-up command line" word; the clean-up
 # (a function) runs untimed before each run of the command line. The medians are printed with
@@ -59,23 +45,13 @@ turns() {
   done
 }
 
-./build/bench/build_bench --generate "$tmp/site" >/dev/null
-"$lom" build "$tmp/site" >/dev/null
-pack "$tmp/site" "$tmp/site.pack"
-mkdir -p "$tmp/out"
 clean_site() { outputs "$tmp/site" 1 -delete; }
 clean_out() { find "$tmp/out" -type f -delete; }
+clean_group() { outputs "$tmp/group" 2 -delete; }
 turns build \
   "floor on 4 threads=clean_out $floor 4 $tmp/site.pack $tmp/out" \
   "lom build=clean_site $lom build $tmp/site" \
   ${other:+"other lom build=clean_site $other build $tmp/site"}
-
-./build/bench/build_bench --generate-group "$tmp/group" 20 200 >/dev/null
-"$lom" group "$tmp/group" >/dev/null
-pack "$tmp/group" "$tmp/group.pack"
-rm -rf "$tmp/out" && mkdir -p "$tmp/out"
-(cd "$tmp/group" && find . -mindepth 1 -type d) | (cd "$tmp/out" && xargs mkdir -p)
-clean_group() { outputs "$tmp/group" 2 -delete; }
 turns group \
   "floor on 4 threads=clean_out $floor 4 $tmp/group.pack $tmp/out" \
   "lom group=clean_group $lom group $tmp/group" \

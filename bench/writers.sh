@@ -8,23 +8,10 @@
 # RUNS sets hyperfine's runs (default 30); OTHER_LOM names another `lom` (an older tree's) to
 # run beside this one, as it runs, in both.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 command -v hyperfine >/dev/null || { echo "hyperfine is not installed" >&2; exit 1; }
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DLOM_BUILD_BENCH=ON >/dev/null
-cmake --build build --target build_bench safe_floor lom >/dev/null
-lom=$PWD/build/cli/lom floor=$PWD/build/bench/safe_floor other=${OTHER_LOM:-}
+source "$(dirname "$0")/workloads.sh"
 runs=${RUNS:-30}
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
 
-# The files a build writes, copied once and packed for the floor.
-outputs() { find "$1" \( -name '*.htm' -o -name '_toc.txt' -o -name '_sitemap.txt' \) "${@:2}"; }
-pack() {
-  mkdir -p "$tmp/ref"
-  (cd "$1" && outputs . -print0 | xargs -0 cp --parents -t "$tmp/ref")
-  "$floor" --pack "$tmp/ref" "$2"
-  rm -rf "$tmp/ref"
-}
 # Median in milliseconds and ratio of hyperfine's CSV rows (1 is the first command).
 hmedian() { sed -n "$(($2 + 1))p" "$1" | cut -d, -f4; }
 hms() { awk -v s="$(hmedian "$1" "$2")" 'BEGIN { printf "%.1f ms", s * 1000 }'; }
@@ -32,10 +19,6 @@ hratio() {
   awk -v a="$(hmedian "$1" "$2")" -v b="$(hmedian "$1" "$3")" 'BEGIN { printf "%.2f", a / b }'
 }
 
-./build/bench/build_bench --generate "$tmp/site"
-"$lom" build "$tmp/site" >/dev/null
-pack "$tmp/site" "$tmp/site.pack"
-mkdir -p "$tmp/out"
 clean_site="find $tmp/site ( -name *.htm -o -name _toc.txt -o -name _sitemap.txt ) -delete"
 clean_out="find $tmp/out -type f -delete"
 # lom uses one writer fewer than its processors, at most four.
@@ -62,10 +45,6 @@ if [[ -n $other ]]; then
   echo "  other lom as it runs $(hms "$b" 10), / floor on 4 threads $(hratio "$b" 10 8)"
 fi
 
-./build/bench/build_bench --generate-group "$tmp/group" 20 200
-"$lom" group "$tmp/group" >/dev/null
-pack "$tmp/group" "$tmp/group.pack"
-(cd "$tmp/group" && find . -mindepth 1 -type d) | (cd "$tmp/out" && xargs mkdir -p)
 clean_group="find $tmp/group -mindepth 2 ( -name *.htm -o -name _toc.txt -o -name _sitemap.txt ) -delete"
 hyperfine -N --warmup 3 --runs "$runs" --export-csv "$tmp/group.csv" \
   --prepare "$clean_group" "$lom group $tmp/group" \
