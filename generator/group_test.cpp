@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,38 @@ TEST(Group, BuildsTheHomeThenEachListedSiteAndReturnsHome) {
     EXPECT_EQ(g.reporter.shown, (std::vector<std::string>{"/site/sub1/", "/site/sub2/", "/site/"}));
     EXPECT_EQ(g.fs.current_dir(), "/site/");
     EXPECT_EQ(g.reporter.status_, "1 files written");
+}
+
+/// Keeps what is asked to be read ahead, with the directory the batch is in at the time.
+class ReadAheadFileSystem : public MemoryFileSystem {
+  public:
+    using MemoryFileSystem::MemoryFileSystem;
+    void read_ahead(const std::vector<std::string>& paths) override {
+        std::string asked = current_dir() + ":";
+        for (const std::string& p : paths) asked += " " + p;
+        // Compared with "/" for every separator, also on Windows.
+        std::replace(asked.begin(), asked.end(), '\\', '/');
+        calls.push_back(asked);
+    }
+    std::vector<std::string> calls;
+};
+
+TEST(Group, ReadsTheNextSitesInputsAheadWhileASiteIsBuilt) {
+    ReadAheadFileSystem fs("/site/");
+    CollectingReporter reporter;
+    Settings settings;
+    Build build(fs, reporter, settings, "/config/", testing::test_clock());
+    for (const std::string dir : {"/site/", "/site/sub1/", "/elsewhere/"}) {
+        fs.add_file(dir + "_template.txt", crlf("<!--BODY HERE-->\n"));
+        fs.add_file(dir + "_html.txt", crlf("@FILE = p\n@TITLE = T\nbody\n"));
+    }
+    fs.add_file("/site/_group.txt", crlf("sub1\n/elsewhere\n"));
+    dogroup(build.state());
+    EXPECT_EQ(reporter.messages, std::vector<std::string>{});
+    EXPECT_EQ(fs.calls, (std::vector<std::string>{
+                            "/site/: /site/sub1/_template.txt /site/sub1/_html.txt",
+                            "/site/sub1/: /elsewhere/_template.txt /elsewhere/_html.txt",
+                        }));
 }
 
 TEST(Group, HomeWithoutPageListBuildsOnlyTheListedSites) {
