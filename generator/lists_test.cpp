@@ -228,5 +228,41 @@ TEST(Lists, UnwritableListIsReported) {
     EXPECT_NE(site.file("/site/_sitemap.txt"), "<missing>");
 }
 
+TEST(Lists, ComeAfterThePagesInFilesAndMessagesHoweverThePagesAreWritten) {
+    // One page is written in line, six through the page writers; with and without a page of a
+    // list's name.
+    struct Case {
+        int pages;
+        bool page_named_as_list;
+    } cases[] = {{1, false}, {6, false}, {6, true}};
+    for (const Case& c : cases) {
+        TestSite site;
+        site.add("_template.txt", "<!--BODY HERE-->\n");
+        std::string list;
+        for (int k = 1; k <= c.pages; ++k) {
+            list += "@FILE = p" + std::to_string(k) + "\n@TITLE = P" + std::to_string(k) + "\n";
+        }
+        // The last page again, told of after the pages, and a page that cannot be written.
+        const std::string last = "p" + std::to_string(c.pages);
+        list += "@FILE = " + last + "\n@TITLE = Again\n@FILE = bad\n@TITLE = B\n";
+        // A page that the list replaces.
+        if (c.page_named_as_list) list += "@FILE = _sitemap.txt\n@TITLE = S\n";
+        site.add("_html.txt", list);
+        site.fs.fail_writes_to("/site/bad.htm");
+        site.fs.fail_writes_to("/site/_toc.txt");
+        site.doit();
+        const auto at = [](int line) { return "_html.txt:" + std::to_string(line); };
+        const std::vector<std::string> want = {
+            at(2 * c.pages + 3) + ": Cannot write the page file bad.htm: No space left on device",
+            at(2 * c.pages + 1) + ": The page file " + last + ".htm is also written by " +
+                at(2 * c.pages - 1) + ": this later page replaces it",
+            "Cannot write _toc.txt",
+        };
+        EXPECT_EQ(site.reporter.messages, want) << c.pages << c.page_named_as_list;
+        EXPECT_EQ(site.file("/site/_sitemap.txt").substr(0, 12), "p1.htm\">P1</")
+            << c.pages << c.page_named_as_list;
+    }
+}
+
 }  // namespace
 }  // namespace lom
