@@ -16,7 +16,9 @@ extern char** environ;
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "base/config.h"
 #include "base/paths.h"
@@ -176,6 +178,59 @@ bool start_detached(const std::vector<std::string>& argv, const std::string& wor
     return true;
 }
 
+std::string program_path() {
+    std::wstring self(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+        if (n == 0) return {};
+        if (n < self.size()) {
+            self.resize(n);
+            return utf8_from_wide(self);
+        }
+        self.resize(self.size() * 2);
+    }
+}
+
+namespace {
+
+/// The system's text for an error code of its own, without the line break it ends with.
+std::string system_error(DWORD code) {
+    wchar_t* text = nullptr;
+    ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string out = text != nullptr ? utf8_from_wide(text) : "error " + std::to_string(code);
+    if (text != nullptr) ::LocalFree(text);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.')) {
+        out.pop_back();
+    }
+    return out;
+}
+
+}  // namespace
+
+std::optional<int> run_in_this_console(const std::vector<std::string>& argv, std::string* why) {
+    const std::wstring program = wide_from_bytes(argv.at(0));
+    std::wstring command = wide_from_bytes(windows_command_line(argv));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
+                          CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup, &info)) {
+        *why = system_error(::GetLastError());
+        return std::nullopt;
+    }
+    ::CloseHandle(info.hThread);
+    // A Ctrl-C reaches every program of the console: the other ends on it as it should, and
+    // this one waits for that rather than leaving it behind.
+    ::SetConsoleCtrlHandler(nullptr, TRUE);
+    ::WaitForSingleObject(info.hProcess, INFINITE);
+    DWORD status = 1;
+    ::GetExitCodeProcess(info.hProcess, &status);
+    ::CloseHandle(info.hProcess);
+    return static_cast<int>(status);
+}
+
 std::vector<std::string> program_arguments(int argc, char** argv) {
     int n = 0;
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &n);
@@ -223,6 +278,12 @@ bool start_detached(const std::vector<std::string>& argv, const std::string& wor
         if (errno != EINTR) return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string program_path() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.string();
 }
 
 std::vector<std::string> program_arguments(int argc, char** argv) {

@@ -36,6 +36,17 @@ std::string windows_command_line(const std::vector<std::string>& argv);
 /// characters); elsewhere argv as it is.
 std::vector<std::string> program_arguments(int argc, char** argv);
 
+/// The path of the running program itself; empty when the system does not say.
+std::string program_path();
+
+#ifdef _WIN32
+/// Runs the program `argv[0]` (a path) in this console with this program's standard handles
+/// and waits for it to end, since Windows cannot replace a process by another as exec does:
+/// its exit status, or nothing and the system's reason in `*why` when it cannot be started. A
+/// Ctrl-C reaches both; this program then waits for the other to end rather than end first.
+std::optional<int> run_in_this_console(const std::vector<std::string>& argv, std::string* why);
+#endif
+
 /// Puts standard input, output and error into binary mode on Windows, so that the bytes
 /// written are the bytes that arrive ("\n" is not made CR LF); nothing elsewhere.
 void binary_standard_streams();

@@ -1,13 +1,5 @@
 #include "cli/common.h"
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
@@ -33,14 +25,6 @@ extern "C" void on_interrupt(int) {
 }
 
 }  // namespace
-
-bool is_terminal(int fd) {
-#ifdef _WIN32
-    return ::_isatty(fd) != 0;
-#else
-    return ::isatty(fd) != 0;
-#endif
-}
 
 namespace {
 
@@ -96,20 +80,9 @@ bool quiet() { return g_quiet.load(); }
 void set_quiet(bool on) { g_quiet.store(on); }
 
 int help_width() {
-    int width = 80;
-    if (is_terminal(1)) {
-#ifdef _WIN32
-        CONSOLE_SCREEN_BUFFER_INFO info;
-        if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
-            width = info.srWindow.Right - info.srWindow.Left + 1;
-        }
-#else
-        winsize ws{};
-        if (::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) width = ws.ws_col;
-#endif
-    }
+    const int columns = terminal_columns();
     // Narrower than this leaves no room for a description beside a name.
-    return std::max(width, 40);
+    return std::max(columns > 0 ? columns : 80, 40);
 }
 
 std::string wrap_text(std::string_view text, int width) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/console.h"
 #include "lom/session.h"
 
 namespace lom::cli {
@@ -15,9 +16,6 @@ namespace lom::cli {
 /// arguments before a command runs.
 bool quiet();
 void set_quiet(bool on);
-
-/// True when the file descriptor is a terminal.
-bool is_terminal(int fd);
 
 /// The width help texts are wrapped to: the terminal's on a terminal, else 80 columns.
 int help_width();

@@ -5,18 +5,7 @@
 
 #include "cli/common.h"
 #ifdef LOM_PUBLISHER
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#define isatty _isatty
-#else
-#include <termios.h>
-#include <unistd.h>
-#endif
-
-#include <cstdio>
-
-#include "base/paths.h"
+#include "base/console.h"
 #include "publish/publisher.h"
 #include "publish/transport.h"
 #include "shell/destination.h"
@@ -42,53 +31,7 @@ struct PublishArgs {
 #ifdef LOM_PUBLISHER
 /// Asks on the terminal, without echo; empty when there is no terminal to ask on.
 std::string ask_password(const Destination& d) {
-    const std::string who = (d.user.empty() ? "" : d.user + "@") + d.host;
-#ifdef _WIN32
-    // The console itself, as the terminal is on Linux: standard input may be a pipe.
-    HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-    HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
-    std::string password;
-    DWORD mode = 0;
-    if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && GetConsoleMode(in, &mode)) {
-        const std::wstring prompt = wide_from_bytes("Password for " + who + ": ");
-        DWORD n = 0;
-        WriteConsoleW(out, prompt.data(), static_cast<DWORD>(prompt.size()), &n, nullptr);
-        SetConsoleMode(in, (mode | ENABLE_LINE_INPUT) & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
-        std::wstring typed;
-        wchar_t buf[256];
-        while (ReadConsoleW(in, buf, 256, &n, nullptr) && n > 0) {
-            typed.append(buf, n);
-            if (typed.find(L'\n') != std::wstring::npos) break;
-        }
-        SetConsoleMode(in, mode);
-        WriteConsoleW(out, L"\r\n", 2, &n, nullptr);
-        const std::size_t end = typed.find_first_of(L"\r\n");
-        password = utf8_from_wide(typed.substr(0, end));
-    }
-    if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
-    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
-    return password;
-#else
-    std::FILE* tty = std::fopen("/dev/tty", "r+");
-    if (tty == nullptr) return {};
-    std::fprintf(tty, "Password for %s: ", who.c_str());
-    std::fflush(tty);
-    termios old{};
-    const bool term = tcgetattr(fileno(tty), &old) == 0;
-    if (term) {
-        termios quiet = old;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        tcsetattr(fileno(tty), TCSAFLUSH, &quiet);
-    }
-    std::string password;
-    for (int c; (c = std::fgetc(tty)) != EOF && c != '\n';) password += static_cast<char>(c);
-    if (term) tcsetattr(fileno(tty), TCSAFLUSH, &old);
-    std::fputc('\n', tty);
-    std::fclose(tty);
-    return password;
-#endif
+    return ask_unseen("Password for " + (d.user.empty() ? "" : d.user + "@") + d.host + ": ");
 }
 
 /// The desktop program's password dialog, through the pipes it started this program with.
@@ -169,7 +112,7 @@ int run_publish(const PublishArgs& a) {
         return 1;
     }
     // Said to the one at the terminal; a script's output stays the summary and the messages.
-    if (d->scheme == Destination::Scheme::kFtp && !a.quiet && !a.dry_run && ::isatty(2) != 0) {
+    if (d->scheme == Destination::Scheme::kFtp && !a.quiet && !a.dry_run && is_terminal(2)) {
         std::cerr << "lom: " << d->address
                   << " is plain FTP: the password and the files cross the network unencrypted\n";
     }
