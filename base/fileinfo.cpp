@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #endif
 
 #include <filesystem>
+#include <string>
 
 #include "base/paths.h"
 
@@ -118,6 +120,27 @@ FileStamp stamp_file(const std::string& path) {
     return s;
 }
 
+bool identify_file(const std::string& path, FileIdentity& out, std::string* why) {
+    HANDLE h = CreateFileW(wide_from_bytes(path).c_str(), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info) != 0;
+    const DWORD error = GetLastError();
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (!ok) {
+        *why = "error " + std::to_string(error);
+        return false;
+    }
+    out.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime;
+    out.mtime_ns = static_cast<std::int64_t>(ticks) * 100;
+    out.id = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
 #else
 
 std::string native_input_path(const std::string& path, const std::string&) { return path; }
@@ -140,6 +163,18 @@ FileStamp stamp_file(const std::string& path) {
     s.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     s.id = static_cast<std::uint64_t>(st.st_ino);
     return s;
+}
+
+bool identify_file(const std::string& path, FileIdentity& out, std::string* why) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    out.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    out.id = static_cast<std::uint64_t>(st.st_ino);
+    return true;
 }
 
 #endif

@@ -29,6 +29,18 @@ std::string native_input_path(const std::string& path, const std::string& site_d
 /// One stat (and a read-permission check) of the file.
 FileStamp stamp_file(const std::string& path);
 
+/// A file's size, modification time and file number, as a publish compares them from one run
+/// to the next; false and the system's reason when it cannot look. The time counts nanoseconds
+/// from the system's own beginning (1601 on Windows), as the stamps kept by publishes do. On
+/// Windows the file is opened for its attributes only, every sharing allowed, so that an
+/// editor's rename over it still succeeds; its number tells a file written anew by rename.
+struct FileIdentity {
+    std::uint64_t size = 0;
+    std::int64_t mtime_ns = 0;
+    std::uint64_t id = 0;
+};
+bool identify_file(const std::string& path, FileIdentity& out, std::string* why);
+
 /// The directory without its trailing separators, made canonical when it exists, so that
 /// "/home/u/", "/home/u" and a symbolic link to it compare equal.
 std::string comparable_dir(std::string_view dir);

@@ -25,6 +25,26 @@ std::string native(std::string p) {
     return p;
 }
 
+TEST(FileHash, IsTheSha256OfTheFilesBytes) {
+    // The test vectors of the standard, one longer than a read.
+    struct Case {
+        std::string bytes;
+        const char* want;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {std::string(1000000, 'a'),
+         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    const fsys::path file = fsys::temp_directory_path() / "lom-file-hash-test";
+    for (const Case& c : cases) {
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        EXPECT_EQ(file_hash(file.string()), c.want) << c.bytes.size();
+    }
+    fsys::remove(file);
+    EXPECT_EQ(file_hash(file.string()), "");
+}
+
 struct FakeServer {
     std::map<std::string, std::string> files;
     std::vector<std::string> log;

@@ -1,20 +1,14 @@
 #include "publish/sitefiles.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "base/fileinfo.h"
 #include "base/paths.h"
 #include "base/reporter.h"
 #include "publish/state.h"
@@ -178,36 +172,11 @@ fsys::path path_of(const std::string& bytes) {
 
 /// Size, change stamp and file number of `f.local`; false with `*why` when it cannot be read.
 bool stamp_site_file(SiteFile& f, std::string* why) {
-#ifdef _WIN32
-    // Opened for its attributes only, every sharing allowed, so that an editor's rename over
-    // the file still succeeds; the file number tells a page written anew by rename.
-    HANDLE h = CreateFileW(wide_from_bytes(f.local).c_str(), FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info) != 0;
-    const DWORD error = GetLastError();
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    if (!ok) {
-        *why = "error " + std::to_string(error);
-        return false;
-    }
-    f.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    const std::uint64_t ticks =
-        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-        info.ftLastWriteTime.dwLowDateTime;
-    f.mtime_ns = static_cast<std::int64_t>(ticks) * 100;
-    f.id = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-#else
-    struct stat st {};
-    if (::stat(f.local.c_str(), &st) != 0) {
-        *why = std::strerror(errno);
-        return false;
-    }
-    f.size = static_cast<std::uint64_t>(st.st_size);
-    f.mtime_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    f.id = static_cast<std::uint64_t>(st.st_ino);
-#endif
+    FileIdentity id;
+    if (!identify_file(f.local, id, why)) return false;
+    f.size = id.size;
+    f.mtime_ns = id.mtime_ns;
+    f.id = id.id;
     return true;
 }
 

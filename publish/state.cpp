@@ -1,13 +1,5 @@
 #include "publish/state.h"
 
-#ifdef _WIN32
-#include <windows.h>
-// After windows.h, which it needs.
-#include <bcrypt.h>
-#else
-#include <openssl/evp.h>
-#endif
-
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +8,7 @@
 
 #include "base/filesystem.h"
 #include "base/paths.h"
+#include "publish/sha256.h"
 
 namespace lom {
 
@@ -159,63 +152,6 @@ std::FILE* open_file(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 #endif
 }
-
-namespace {
-
-#ifdef _WIN32
-/// The system's SHA-256 (BCrypt), so that the Windows build needs no crypto library.
-class Sha256 {
-  public:
-    Sha256() {
-        ok_ = BCryptOpenAlgorithmProvider(&alg_, BCRYPT_SHA256_ALGORITHM, nullptr, 0) == 0 &&
-              BCryptCreateHash(alg_, &hash_, nullptr, 0, nullptr, 0, 0) == 0;
-    }
-    ~Sha256() {
-        if (hash_ != nullptr) BCryptDestroyHash(hash_);
-        if (alg_ != nullptr) BCryptCloseAlgorithmProvider(alg_, 0);
-    }
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-    void update(const unsigned char* p, std::size_t n) {
-        ok_ = ok_ && BCryptHashData(hash_, const_cast<PUCHAR>(p), static_cast<ULONG>(n), 0) == 0;
-    }
-    /// The digest; empty when the system failed.
-    std::vector<unsigned char> finish() {
-        std::vector<unsigned char> md(32);
-        if (!ok_ || BCryptFinishHash(hash_, md.data(), static_cast<ULONG>(md.size()), 0) != 0) {
-            return {};
-        }
-        return md;
-    }
-
-  private:
-    BCRYPT_ALG_HANDLE alg_ = nullptr;
-    BCRYPT_HASH_HANDLE hash_ = nullptr;
-    bool ok_ = false;
-};
-#else
-class Sha256 {
-  public:
-    Sha256() : ctx_(EVP_MD_CTX_new(), EVP_MD_CTX_free) {
-        ok_ = ctx_ != nullptr && EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) == 1;
-    }
-    void update(const unsigned char* p, std::size_t n) {
-        ok_ = ok_ && EVP_DigestUpdate(ctx_.get(), p, n) == 1;
-    }
-    std::vector<unsigned char> finish() {
-        unsigned char md[EVP_MAX_MD_SIZE];
-        unsigned int len = 0;
-        if (!ok_ || EVP_DigestFinal_ex(ctx_.get(), md, &len) != 1) return {};
-        return {md, md + len};
-    }
-
-  private:
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
-    bool ok_ = false;
-};
-#endif
-
-}  // namespace
 
 std::string file_hash(const std::string& path) {
     std::FILE* f = open_file(path, "rb");
