@@ -1,37 +1,14 @@
 // SFTP through OpenSSH's own client in batch mode: it renames over an existing file with the
 // server's atomic rename (posix-rename@openssh.com), and it reads the user's SSH configuration
 // (host aliases, keys, agent, jump hosts) and known_hosts as the user's ssh does.
-#ifdef _WIN32
-#include <windows.h>
-
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
-#include "base/paths.h"
-#include "base/process.h"
-#else
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <deque>
 #include <set>
 
+#include "base/children.h"
 #include "publish/transport.h"
-
-#ifndef _WIN32
-extern char** environ;
-#endif
 
 namespace lom {
 
@@ -70,96 +47,27 @@ struct Command {
     std::size_t index = 0;
 };
 
-#ifdef _WIN32
-/// What the reading threads of the clients' pipes hand to the publishing thread.
-struct PipeEvent {
-    std::size_t lane = 0;
-    int kind = 0;       // 0 out, 1 err
-    std::string bytes;  // empty: the pipe ended
-};
-struct PipeEvents {
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<PipeEvent> q;
-};
-
-/// Reads a pipe to its end on a thread of its own: Windows has no poll for pipes.
-void read_pipe(HANDLE h, std::size_t lane, int kind, PipeEvents* to) {
-    char buf[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) {
-        std::lock_guard<std::mutex> lock(to->m);
-        to->q.push_back({lane, kind, std::string(buf, got)});
-        to->cv.notify_one();
-    }
-    CloseHandle(h);
-    std::lock_guard<std::mutex> lock(to->m);
-    to->q.push_back({lane, kind, {}});
-    to->cv.notify_one();
-}
-#endif
-
 /// One sftp client and its connection.
 struct Lane {
-#ifdef _WIN32
-    HANDLE process = nullptr;
-    HANDLE in = nullptr;
-    std::thread readers[2];
-#else
-    pid_t pid = -1;
-    int in = -1, out = -1, err = -1;
-#endif
-    std::string pending_input, out_text, err_text;
+    Children* children = nullptr;
+    std::size_t child = 0;
+    std::string out_text, err_text;
     std::deque<Command> commands;  // sent, not yet seen to begin
     Command current;
     bool have_current = false;
     bool connected = false;       // it began a command: the login is done
     std::deque<std::size_t> fed;  // uploads fed and not yet confirmed, in order
     bool marked = false;          // a marker follows its last command
-    bool out_open = true, err_open = true, exited = false;
-    int status = 0;
+    bool exited = false;
     std::set<std::string> made_dirs;
 
     void queue(const std::string& line, Command c) {
-        pending_input += line;
-        pending_input += '\n';
+        children->write(child, line + "\n");
         commands.push_back(c);
     }
-#ifdef _WIN32
-    bool input_open() const { return in != nullptr; }
-    /// Writes what is queued; the pipe's buffer holds far more than the few lines queued
-    /// ahead, so that this does not wait for the client.
-    void flush() {
-        while (in != nullptr && !pending_input.empty()) {
-            DWORD n = 0;
-            if (!WriteFile(in, pending_input.data(), static_cast<DWORD>(pending_input.size()), &n,
-                           nullptr) ||
-                n == 0) {
-                close_input();
-                return;
-            }
-            pending_input.erase(0, n);
-        }
-    }
-    void close_input() {
-        if (in != nullptr) CloseHandle(in);
-        in = nullptr;
-    }
-#else
-    bool input_open() const { return in >= 0; }
-    /// Writes what is queued as far as the pipe takes it.
-    void flush() {
-        while (in >= 0 && !pending_input.empty()) {
-            const ssize_t n = ::write(in, pending_input.data(), pending_input.size());
-            if (n <= 0) return;
-            pending_input.erase(0, static_cast<std::size_t>(n));
-        }
-    }
-    void close_input() {
-        if (in >= 0) ::close(in);
-        in = -1;
-    }
-#endif
+    bool input_open() const { return children->input_open(child); }
+    bool input_pending() const { return children->input_pending(child); }
+    void close_input() { children->close_input(child); }
 };
 
 class SftpTransport : public Transport {
@@ -174,7 +82,7 @@ class SftpTransport : public Transport {
 
   private:
     std::vector<std::string> arguments() const;
-    bool start(Lane& lane, std::size_t index, std::string* failure);
+    bool start(Children& children, Lane& lane, std::string* failure);
     /// Removes a temporary file that a failed upload left, over a connection of its own.
     bool remove_left(const std::string& tmp) const;
     std::string failure_of(const Lane& lane, const std::vector<Upload>& uploads,
@@ -182,9 +90,6 @@ class SftpTransport : public Transport {
 
     Destination d_;
     std::vector<std::string> command_;
-#ifdef _WIN32
-    PipeEvents events_;
-#endif
 };
 
 std::vector<std::string> SftpTransport::arguments() const {
@@ -204,179 +109,46 @@ std::vector<std::string> SftpTransport::arguments() const {
     return args;
 }
 
-#ifndef _WIN32
-bool SftpTransport::start(Lane& lane, std::size_t /*index*/, std::string* failure) {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
-        *failure = std::string("Cannot start sftp: ") + std::strerror(errno);
-        return false;
-    }
-    std::vector<std::string> args = arguments();
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
-        posix_spawn_file_actions_addclose(&fa, fd);
-    }
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // A group of its own: Ctrl-C stops the publish after the current file, not the client in
-    // the middle of it.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attr, 0);
-    const int rc = posix_spawnp(&lane.pid, args[0].c_str(), &fa, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&attr);
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    lane.in = in[1];
-    lane.out = out[0];
-    lane.err = err[0];
-    if (rc != 0) {
-        lane.pid = -1;
-        ::close(lane.in);
-        ::close(lane.out);
-        ::close(lane.err);
-        *failure = "Cannot start " + args[0] +
-                   " (the OpenSSH client, Debian's openssh-client): " + std::strerror(rc);
-        return false;
-    }
-    ::fcntl(lane.in, F_SETFL, ::fcntl(lane.in, F_GETFL) | O_NONBLOCK);
-    ::signal(SIGPIPE, SIG_IGN);
-    return true;
+/// How a client starts: found on PATH, and in a group of its own, so that Ctrl-C stops the
+/// publish after the current file rather than the client in the middle of it.
+ChildOptions client_options() {
+    ChildOptions o;
+    o.search_path = true;
+    o.own_group = true;
+    return o;
 }
 
-bool SftpTransport::remove_left(const std::string& tmp) const {
-    int in[2];
-    if (pipe(in) != 0) return false;
-    std::vector<std::string> args = arguments();
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&fa, in[0]);
-    posix_spawn_file_actions_addclose(&fa, in[1]);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attr, 0);
-    pid_t pid = -1;
-    const int rc = posix_spawnp(&pid, args[0].c_str(), &fa, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&attr);
-    ::close(in[0]);
-    const std::string line = "rm " + remote_arg(tmp) + "\n";
-    const bool written = ::write(in[1], line.data(), line.size()) == ssize_t(line.size());
-    ::close(in[1]);
-    if (rc != 0) return false;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-#else
-namespace {
-
-/// A process started with its standard handles; `in`, `out`, `err` are the pipe ends for
-/// this side (null where none is wanted, and the child gets the null device).
-bool start_windows(const std::vector<std::string>& args, HANDLE* process, HANDLE* in, HANDLE* out,
-                   HANDLE* err, std::string* failure) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE child[3] = {nullptr, nullptr, nullptr};
-    HANDLE* mine[3] = {in, out, err};
-    bool ok = true;
-    for (int k = 0; k < 3 && ok; ++k) {
-        if (mine[k] == nullptr) {
-            child[k] = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                                   nullptr);
-            ok = child[k] != INVALID_HANDLE_VALUE;
-            continue;
-        }
-        HANDLE r = nullptr, w = nullptr;
-        ok = CreatePipe(&r, &w, &inherit, 1 << 20) != 0;
-        if (!ok) break;
-        // The child's end is inherited, this side's is not.
-        child[k] = k == 0 ? r : w;
-        *mine[k] = k == 0 ? w : r;
-        SetHandleInformation(*mine[k], HANDLE_FLAG_INHERIT, 0);
-    }
-    std::wstring line = wide_from_bytes(windows_command_line(args));
-    PROCESS_INFORMATION pi{};
-    if (ok) {
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdInput = child[0];
-        si.hStdOutput = child[1];
-        si.hStdError = child[2];
-        // A group of its own: Ctrl-C stops the publish after the current file, not the
-        // client in the middle of it. The console stays shared for its password prompt.
-        ok = !line.empty() &&
-             CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP,
-                            nullptr, nullptr, &si, &pi) != 0;
-        if (!ok) {
-            *failure = "Cannot start " + args[0] +
-                       " (the OpenSSH client, an optional feature of Windows): error " +
-                       std::to_string(GetLastError());
-        }
-    } else {
-        *failure = "Cannot start sftp: error " + std::to_string(GetLastError());
-    }
-    for (HANDLE h : child) {
-        if (h != nullptr && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-    if (!ok) {
-        for (HANDLE* h : mine) {
-            if (h != nullptr && *h != nullptr) CloseHandle(*h);
-            if (h != nullptr) *h = nullptr;
-        }
-        return false;
-    }
-    CloseHandle(pi.hThread);
-    *process = pi.hProcess;
-    return true;
-}
-
-}  // namespace
-
-bool SftpTransport::start(Lane& lane, std::size_t index, std::string* failure) {
-    HANDLE out = nullptr, err = nullptr;
-    if (!start_windows(arguments(), &lane.process, &lane.in, &out, &err, failure)) return false;
-    lane.readers[0] = std::thread(read_pipe, out, index, 0, &events_);
-    lane.readers[1] = std::thread(read_pipe, err, index, 1, &events_);
-    return true;
-}
-
-bool SftpTransport::remove_left(const std::string& tmp) const {
-    HANDLE process = nullptr, in = nullptr;
+bool SftpTransport::start(Children& children, Lane& lane, std::string* failure) {
+    const std::vector<std::string> args = arguments();
     std::string why;
-    if (!start_windows(arguments(), &process, &in, nullptr, nullptr, &why)) return false;
-    const std::string line = "rm " + remote_arg(tmp) + "\n";
-    DWORD n = 0;
-    const bool written =
-        WriteFile(in, line.data(), static_cast<DWORD>(line.size()), &n, nullptr) != 0 &&
-        n == line.size();
-    CloseHandle(in);
-    WaitForSingleObject(process, INFINITE);
-    DWORD code = 1;
-    GetExitCodeProcess(process, &code);
-    CloseHandle(process);
-    return written && code == 0;
-}
+    const std::optional<std::size_t> child = children.start(args, client_options(), &why);
+    if (!child) {
+#ifdef _WIN32
+        *failure = "Cannot start " + args[0] +
+                   " (the OpenSSH client, an optional feature of Windows): " + why;
+#else
+        *failure =
+            "Cannot start " + args[0] + " (the OpenSSH client, Debian's openssh-client): " + why;
 #endif
+        return false;
+    }
+    lane.children = &children;
+    lane.child = *child;
+    return true;
+}
+
+bool SftpTransport::remove_left(const std::string& tmp) const {
+    Children children;
+    ChildOptions options = client_options();
+    options.discard_output = true;
+    std::string why;
+    const std::optional<std::size_t> child = children.start(arguments(), options, &why);
+    if (!child) return false;
+    children.write(*child, "rm " + remote_arg(tmp) + "\n");
+    const bool written = children.input_open(*child) && !children.input_pending(*child);
+    children.close_input(*child);
+    return children.wait_exit(*child) && written;
+}
 
 /// The client's messages, one after the other; the mkdir of a folder that is there is no news.
 std::string answer_of(const std::string& text) {
@@ -434,9 +206,10 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
     // sends while the first waits for its server. The second starts once the first has logged
     // in, so that two prompts for a password never share the terminal.
     const std::size_t lanes_wanted = uploads.size() > 1 ? 2 : 1;
+    Children children;
     std::vector<Lane> lanes(1);
     lanes.reserve(lanes_wanted);
-    if (!start(lanes[0], 0, failure)) return false;
+    if (!start(children, lanes[0], failure)) return false;
 
     std::size_t next = 0;              // the next upload to feed
     std::deque<std::size_t> returned;  // fed to a client that never logged in
@@ -511,8 +284,7 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
                 lane.queue("lpwd", {});
                 lane.marked = true;
             }
-            lane.flush();
-            if (finished && lane.pending_input.empty()) lane.close_input();
+            if (finished && !lane.input_pending()) lane.close_input();
         }
     };
     auto finish = [&](Lane& lane, const Command& c) {
@@ -537,7 +309,7 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
             if (lanes.size() < lanes_wanted && !stopping) {
                 lanes.emplace_back();
                 std::string why;
-                if (!start(lanes.back(), lanes.size() - 1, &why)) lanes.pop_back();
+                if (!start(children, lanes.back(), &why)) lanes.pop_back();
             }
         }
         if (lane.current.kind == Command::Kind::kPut) {
@@ -545,28 +317,9 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
             if (!stopping && events.stop()) stopping = true;
         }
     };
-    auto on_exit = [&](Lane& lane) {
-#ifdef _WIN32
-        WaitForSingleObject(lane.process, INFINITE);
-        DWORD code = 1;
-        GetExitCodeProcess(lane.process, &code);
-        CloseHandle(lane.process);
-        lane.process = nullptr;
-        for (std::thread& t : lane.readers) {
-            if (t.joinable()) t.join();
-        }
+    auto on_exit = [&](Lane& lane, bool clean) {
         lane.exited = true;
         lane.close_input();
-        const bool clean = code == 0;
-#else
-        while (::waitpid(lane.pid, &lane.status, 0) < 0 && errno == EINTR) {
-        }
-        lane.exited = true;
-        lane.close_input();
-        ::close(lane.out);
-        ::close(lane.err);
-        const bool clean = WIFEXITED(lane.status) && WEXITSTATUS(lane.status) == 0;
-#endif
         if (clean && lane.commands.empty()) {
             if (lane.have_current) finish(lane, lane.current);
             lane.have_current = false;
@@ -588,106 +341,33 @@ bool SftpTransport::run(const std::vector<Upload>& uploads,
     };
 
     feed();
-#ifdef _WIN32
-    auto on_bytes = [&](Lane& lane, int kind, const std::string& bytes) {
-        if (kind == 1) {
-            lane.err_text += bytes;
-            return;
-        }
-        lane.out_text += bytes;
-        for (std::size_t nl; (nl = lane.out_text.find('\n')) != std::string::npos;) {
-            std::string line = lane.out_text.substr(0, nl);
-            lane.out_text.erase(0, nl + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            on_line(lane, line);
-        }
-    };
-    while (true) {
-        bool active = false;
-        for (const Lane& lane : lanes) active = active || !lane.exited;
-        if (!active) break;
-        std::deque<PipeEvent> got;
-        {
-            std::unique_lock<std::mutex> lock(events_.m);
-            // Now and then without news, to see whether the publish is to stop.
-            events_.cv.wait_for(lock, std::chrono::milliseconds(200),
-                                [&] { return !events_.q.empty(); });
-            got.swap(events_.q);
-        }
+    while (children.running()) {
+        // Now and then without news, to see whether the publish is to stop.
+        const std::vector<ChildEvent> got = children.wait(std::chrono::milliseconds(200));
         if (got.empty() && !stopping && events.stop()) stopping = true;
-        for (PipeEvent& e : got) {
-            Lane& lane = lanes[e.lane];
-            if (e.bytes.empty()) {
-                (e.kind == 0 ? lane.out_open : lane.err_open) = false;
-            } else {
-                on_bytes(lane, e.kind, e.bytes);
+        for (const ChildEvent& e : got) {
+            Lane& lane = *std::find_if(lanes.begin(), lanes.end(),
+                                       [&](const Lane& l) { return l.child == e.child; });
+            switch (e.kind) {
+                case ChildEvent::Kind::kErr:
+                    lane.err_text += e.bytes;
+                    break;
+                case ChildEvent::Kind::kOut:
+                    lane.out_text += e.bytes;
+                    for (std::size_t nl; (nl = lane.out_text.find('\n')) != std::string::npos;) {
+                        std::string line = lane.out_text.substr(0, nl);
+                        lane.out_text.erase(0, nl + 1);
+                        if (!line.empty() && line.back() == '\r') line.pop_back();
+                        on_line(lane, line);
+                    }
+                    break;
+                case ChildEvent::Kind::kEnded:
+                    on_exit(lane, e.clean);
+                    break;
             }
-        }
-        for (Lane& lane : lanes) {
-            if (!lane.exited && !lane.out_open && !lane.err_open) on_exit(lane);
         }
         feed();
     }
-#else
-    while (true) {
-        std::vector<pollfd> fds;
-        std::vector<std::pair<std::size_t, int> > which;  // lane, 0 out 1 err 2 in
-        for (std::size_t k = 0; k < lanes.size(); ++k) {
-            Lane& lane = lanes[k];
-            if (lane.exited) continue;
-            if (lane.out_open) {
-                fds.push_back({lane.out, POLLIN, 0});
-                which.push_back({k, 0});
-            }
-            if (lane.err_open) {
-                fds.push_back({lane.err, POLLIN, 0});
-                which.push_back({k, 1});
-            }
-            if (lane.in >= 0 && !lane.pending_input.empty()) {
-                fds.push_back({lane.in, POLLOUT, 0});
-                which.push_back({k, 2});
-            }
-        }
-        if (fds.empty()) break;
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
-            if (errno != EINTR) break;
-            if (!stopping && events.stop()) {
-                stopping = true;
-                feed();
-            }
-            continue;
-        }
-        char buf[4096];
-        for (std::size_t n = 0; n < fds.size(); ++n) {
-            if (fds[n].revents == 0) continue;
-            Lane& lane = lanes[which[n].first];
-            const int kind = which[n].second;
-            if (kind == 2) {
-                lane.flush();
-                continue;
-            }
-            const ssize_t got = ::read(fds[n].fd, buf, sizeof buf);
-            if (got <= 0) {
-                (kind == 0 ? lane.out_open : lane.err_open) = false;
-                continue;
-            }
-            if (kind == 1) {
-                lane.err_text.append(buf, static_cast<std::size_t>(got));
-                continue;
-            }
-            lane.out_text.append(buf, static_cast<std::size_t>(got));
-            for (std::size_t nl; (nl = lane.out_text.find('\n')) != std::string::npos;) {
-                const std::string line = lane.out_text.substr(0, nl);
-                lane.out_text.erase(0, nl + 1);
-                on_line(lane, line);
-            }
-        }
-        for (Lane& lane : lanes) {
-            if (!lane.exited && !lane.out_open && !lane.err_open) on_exit(lane);
-        }
-        feed();
-    }
-#endif
     if (!first_failure.empty()) {
         *failure = first_failure;
         return false;
