@@ -141,14 +141,6 @@ void read_pipe(HANDLE h, std::size_t child, ChildEvent::Kind kind, std::mutex* m
 
 }  // namespace
 
-Children::Children() : shared_(std::make_unique<Shared>()) {}
-
-Children::~Children() {
-    for (std::unique_ptr<Child>& c : children_) {
-        if (!c->ended) c->reap();
-    }
-}
-
 std::optional<std::size_t> Children::start(const std::vector<std::string>& argv,
                                            const ChildOptions& options, std::string* why) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -263,8 +255,6 @@ std::vector<ChildEvent> Children::wait(std::chrono::milliseconds timeout) {
     return out;
 }
 
-bool Children::wait_exit(std::size_t child) { return children_.at(child)->reap(); }
-
 #else
 
 struct Children::Shared {};
@@ -308,14 +298,6 @@ struct Children::Child {
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 };
-
-Children::Children() : shared_(std::make_unique<Shared>()) {}
-
-Children::~Children() {
-    for (std::unique_ptr<Child>& c : children_) {
-        if (!c->ended) c->reap();
-    }
-}
 
 std::optional<std::size_t> Children::start(const std::vector<std::string>& argv,
                                            const ChildOptions& options, std::string* why) {
@@ -459,9 +441,17 @@ std::vector<ChildEvent> Children::wait(std::chrono::milliseconds timeout) {
     return events;
 }
 
-bool Children::wait_exit(std::size_t child) { return children_.at(child)->reap(); }
-
 #endif
+
+Children::Children() : shared_(std::make_unique<Shared>()) {}
+
+Children::~Children() {
+    for (std::unique_ptr<Child>& c : children_) {
+        if (!c->ended) c->reap();
+    }
+}
+
+bool Children::wait_exit(std::size_t child) { return children_.at(child)->reap(); }
 
 void Children::write(std::size_t child, std::string_view bytes) {
     Child& c = *children_.at(child);
