@@ -131,6 +131,20 @@ constexpr auto kUnlockedStaleAge = std::chrono::minutes(10);
 
 }  // namespace
 
+bool make_dirs(FileSystem& fs, const std::string& dir, std::string* failed) {
+    std::string path = dir;
+    while (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    // Each level from the top; the first separator is the root's (or a drive's, "c:\").
+    for (std::size_t at = path.find_first_of("/\\", 1);; at = path.find_first_of("/\\", at + 1)) {
+        const std::string level = path.substr(0, at);
+        if (!level.empty() && level.back() != ':' && !fs.is_dir(level) && !fs.make_dir(level)) {
+            if (failed != nullptr) *failed = level;
+            return false;
+        }
+        if (at == std::string::npos) return true;
+    }
+}
+
 bool is_temporary_name(std::string_view name) {
     if (name.starts_with(kTempPrefix)) {
         std::string_view rest = name.substr(kTempPrefix.size());

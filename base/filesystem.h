@@ -33,6 +33,11 @@ inline constexpr std::string_view kFileInUse = "The file is open in another prog
 /// run can remove what a killed run left behind.
 bool is_temporary_name(std::string_view file_name);
 
+class FileSystem;
+/// Makes the directory `dir` and every missing one above it; false when one cannot be made,
+/// and then `*failed` (when given) names it.
+bool make_dirs(FileSystem& fs, const std::string& dir, std::string* failed = nullptr);
+
 /// Paths are relative to the current directory unless absolute; "/" separates directories
 /// (on Windows "\" too, and "c:\x", "\\host\share\x" and "\x" are absolute).
 /// Only regular files are read or written: a FIFO, device or socket is refused, never opened

@@ -98,6 +98,29 @@ TEST(MemoryFileSystem, AnInterruptedWriteLeavesTheOldFileAndATemporaryOne) {
     EXPECT_EQ(out, "new ");
 }
 
+TEST(MakeDirs, MakesEveryMissingLevelAndNamesTheOneThatCannotBe) {
+    struct Case {
+        const char* dir;
+        bool made;
+        const char* failed;
+    } cases[] = {
+        {"/home/u/.config/lom/", true, ""},
+        {"/home/u/.config/lom", true, ""},
+        {"/site/", true, ""},
+        {"/site/page.htm/deeper/", false, "/site/page.htm"},
+    };
+    for (const Case& c : cases) {
+        MemoryFileSystem mfs("/site/");
+        mfs.add_file("/site/page.htm", "x");
+        std::string failed;
+        EXPECT_EQ(make_dirs(mfs, c.dir, &failed), c.made) << c.dir;
+        EXPECT_EQ(failed, c.failed) << c.dir;
+        if (c.made) {
+            EXPECT_TRUE(mfs.is_dir(c.dir)) << c.dir;
+        }
+    }
+}
+
 TEST(IsTemporaryName, KnowsTheTemporariesOfWriteAndNothingElse) {
     struct Case {
         const char* name;

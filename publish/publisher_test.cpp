@@ -257,6 +257,17 @@ TEST_F(PublishTest, StateKeepsOtherDestinationsAndSurvivesACutLine) {
     EXPECT_EQ(PublishState(job_.state_file, "sftp://h/srv").files().size(), 3u);
 }
 
+TEST_F(PublishTest, AFirstPublishMakesTheFolderOfItsState) {
+    // The configuration directory of a new user is not there yet.
+    job_.state_file = (top_ / "config" / "lom" / "published.txt").string();
+    EXPECT_TRUE(run().ok);
+    EXPECT_EQ(reporter_.messages, std::vector<std::string>{});
+    EXPECT_EQ(PublishState(job_.state_file, "sftp://h/srv").files().size(), 3u);
+    server_.log.clear();
+    EXPECT_TRUE(run().ok);
+    EXPECT_EQ(server_.log, std::vector<std::string>{});
+}
+
 TEST(PublishRoots, FolderBesideThePrimaryKeepsItsPlace) {
     const fsys::path top = fsys::temp_directory_path() / "lom-publish-roots";
     fsys::remove_all(top);

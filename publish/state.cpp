@@ -75,8 +75,19 @@ std::string sent_line(const std::string& address, const std::string& remote, con
            std::to_string(f.mtime_ns) + '\t' + std::to_string(f.id) + '\t' + f.hash + '\n';
 }
 
+// A first publish may come before anything else made the configuration directory.
+void make_parent(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    RealFileSystem disk;
+    if (cut != std::string::npos) make_dirs(disk, path.substr(0, cut));
+}
+
 bool append_line(const std::string& path, const std::string& line, std::string* why) {
     std::FILE* f = open_file(path, "ab");
+    if (f == nullptr) {
+        make_parent(path);
+        f = open_file(path, "ab");
+    }
     bool ok = f != nullptr && std::fwrite(line.data(), 1, line.size(), f) == line.size();
     if (f != nullptr && std::fclose(f) != 0) ok = false;
     if (!ok && why != nullptr) *why = "Cannot write " + path;
@@ -135,6 +146,7 @@ bool PublishState::record_removed(const std::string& remote, std::string* why) {
 bool PublishState::save(std::string* why) {
     std::string text = others_;
     for (const auto& [remote, f] : files_) text += sent_line(address_, remote, f);
+    make_parent(path_);
     RealFileSystem disk;
     std::string reason;
     if (disk.write(path_, text, &reason) == WriteResult::kFailed) {

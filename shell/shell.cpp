@@ -154,17 +154,10 @@ void Shell::toggle_new_year() {
 }
 
 bool Shell::ensure_config_dir() {
-    FileSystem& fs = *config_.fs;
-    const std::string& dir = config_.config_dir;
-    for (std::size_t at = dir.find_first_of("/\\", 1); at != std::string::npos;
-         at = dir.find_first_of("/\\", at + 1)) {
-        std::string level = dir.substr(0, at);
-        if (!fs.is_dir(level) && !fs.make_dir(level)) {
-            config_.reporter->message(nullptr, "Cannot create the directory " + level);
-            return false;
-        }
-    }
-    return true;
+    std::string failed;
+    if (make_dirs(*config_.fs, config_.config_dir, &failed)) return true;
+    config_.reporter->message(nullptr, "Cannot create the directory " + failed);
+    return false;
 }
 
 bool Shell::store_dir(bool announce) {
