@@ -191,23 +191,18 @@ std::string program_path() {
     }
 }
 
-namespace {
-
-/// The system's text for an error code of its own, without the line break it ends with.
-std::string system_error(DWORD code) {
+std::string system_error_text(unsigned long code) {
     wchar_t* text = nullptr;
-    ::FormatMessageW(
+    const DWORD n = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string out = text != nullptr ? utf8_from_wide(text) : "error " + std::to_string(code);
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring w = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
     if (text != nullptr) ::LocalFree(text);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.')) {
-        out.pop_back();
+    while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L'.')) {
+        w.pop_back();
     }
-    return out;
+    return w.empty() ? "error " + std::to_string(code) : utf8_from_wide(w);
 }
-
-}  // namespace
 
 std::optional<int> run_in_this_console(const std::vector<std::string>& argv, std::string* why) {
     const std::wstring program = wide_from_bytes(argv.at(0));
@@ -217,7 +212,7 @@ std::optional<int> run_in_this_console(const std::vector<std::string>& argv, std
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
                           CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup, &info)) {
-        *why = system_error(::GetLastError());
+        *why = system_error_text(::GetLastError());
         return std::nullopt;
     }
     ::CloseHandle(info.hThread);

@@ -40,6 +40,10 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 std::string program_path();
 
 #ifdef _WIN32
+/// The system's text for one of its error codes (GetLastError), without the line break and
+/// the full stop it ends with; "error N" when it has none.
+std::string system_error_text(unsigned long code);
+
 /// Runs the program `argv[0]` (a path) in this console with this program's standard handles
 /// and waits for it to end, since Windows cannot replace a process by another as exec does:
 /// its exit status, or nothing and the system's reason in `*why` when it cannot be started. A

@@ -62,6 +62,14 @@ class WindowsFileSystemTest : public ::testing::Test {
     RealFileSystem rfs_;
 };
 
+TEST(SystemErrorText, IsTheSystemsSentenceWithoutItsEndOrTheNumber) {
+    const std::string known = system_error_text(ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(known.empty());
+    EXPECT_NE(known.rfind("error ", 0), 0u) << known;
+    EXPECT_TRUE(known.back() != '.' && known.back() != '\n' && known.back() != '\r') << known;
+    EXPECT_EQ(system_error_text(0x2B0FFFFF), "error 722468863");
+}
+
 TEST_F(WindowsFileSystemTest, AUtf8AndAWindows1252NameReachTheSameFile) {
     ASSERT_EQ(rfs_.write("caf\xC3\xA9.htm", "utf-8 name"), WriteResult::kWritten);
     // The name on the disk is the characters, not the bytes in some ANSI code page.

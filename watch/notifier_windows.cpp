@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/paths.h"
+#include "base/process.h"
 #include "watch/notifier.h"
 
 namespace lom {
@@ -13,19 +14,6 @@ namespace {
 constexpr DWORD kFilter = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                           FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE |
                           FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_CREATION;
-
-std::string system_text(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD n = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring w = n > 0 && text != nullptr ? std::wstring(text, n) : std::wstring();
-    if (text != nullptr) ::LocalFree(text);
-    while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L'.')) {
-        w.pop_back();
-    }
-    return w.empty() ? "error " + std::to_string(code) : utf8_from_wide(w);
-}
 
 /// One watched directory with its read in flight.
 struct Watch {
@@ -65,12 +53,12 @@ class DirectoryNotifier : public Notifier {
         if (w->handle == INVALID_HANDLE_VALUE) {
             const DWORD e = ::GetLastError();
             if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return Added::kMissing;
-            if (error != nullptr) *error = system_text(e);
+            if (error != nullptr) *error = system_error_text(e);
             return Added::kFailed;
         }
         const ULONG_PTR key = ++last_key_;
         if (::CreateIoCompletionPort(w->handle, port_, key, 0) == nullptr || !arm(*w)) {
-            if (error != nullptr) *error = system_text(::GetLastError());
+            if (error != nullptr) *error = system_error_text(::GetLastError());
             ::CloseHandle(w->handle);
             return Added::kFailed;
         }
@@ -156,7 +144,7 @@ class DirectoryNotifier : public Notifier {
 std::unique_ptr<Notifier> make_notifier(std::string* error) {
     HANDLE port = ::CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
     if (port == nullptr) {
-        if (error != nullptr) *error = system_text(::GetLastError());
+        if (error != nullptr) *error = system_error_text(::GetLastError());
         return nullptr;
     }
     return std::make_unique<DirectoryNotifier>(port);
