@@ -141,10 +141,11 @@ async function waitFor(what, check, timeoutMs = 60000) {
   assert.fail(`never came: ${what}`);
 }
 
+/// Replaces `from` (a text or a pattern) in the page list.
 function editPage(s, from, to) {
   const list = path.join(s.site, '_html.txt');
   const text = fs.readFileSync(list, 'latin1');
-  assert.ok(text.includes(from), from);
+  assert.ok(typeof from === 'string' ? text.includes(from) : from.test(text), String(from));
   fs.writeFileSync(list, text.replace(from, to), 'latin1');
 }
 
@@ -227,7 +228,8 @@ function scenarios(name, make) {
       const old = everything(srv.remote);
       // Big enough to be caught while it goes up; pages come after it.
       fs.writeFileSync(path.join(s.www, 'big.bin'), crypto.randomBytes(96 * 1024 * 1024));
-      editPage(s, '<h1>Contact us</h1>', '<h1>Write to us</h1>');
+      // Whatever the tests before made of the heading: this one also runs alone.
+      editPage(s, /<h1>Contact[^<]*<\/h1>/, '<h1>Write to us</h1>');
       lomOk(s, ['build', s.site]);
       chownTree(s.www);
       const run = lomStart(s, ['publish', s.site]);
