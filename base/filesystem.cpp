@@ -260,6 +260,7 @@ class RealFileSystem::ReadAhead {
         std::string bytes;
         struct stat st {};
         std::uint64_t call = 0;
+        Prepared prepared;
     };
 
     ReadAhead() : thread_([this] { run(); }) {}
@@ -274,12 +275,12 @@ class RealFileSystem::ReadAhead {
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    void add(const std::vector<std::string>& paths) {
+    void add(std::vector<ReadAheadFile> files) {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             ++call_;
             std::erase_if(done_, [&](const auto& e) { return e.second.call + 1 < call_; });
-            for (const std::string& p : paths) todo_.emplace_back(p, call_);
+            for (ReadAheadFile& f : files) todo_.push_back({std::move(f), call_});
         }
         changed_.notify_all();
     }
@@ -293,8 +294,8 @@ class RealFileSystem::ReadAhead {
     /// the caller, who would otherwise only wait for the same read.
     std::optional<File> take(const std::string& abs) {
         std::unique_lock<std::mutex> lock(mutex_);
-        const auto queued =
-            std::find_if(todo_.begin(), todo_.end(), [&](const auto& t) { return t.first == abs; });
+        const auto queued = std::find_if(todo_.begin(), todo_.end(),
+                                         [&](const Todo& t) { return t.file.path == abs; });
         if (queued != todo_.end()) {
             todo_.erase(queued);
             return std::nullopt;
@@ -314,8 +315,9 @@ class RealFileSystem::ReadAhead {
             changed_.wait(lock, [&] { return stop_ || !todo_.empty(); });
             if (stop_) return;
             File f;
-            f.call = todo_.front().second;
-            busy_ = std::move(todo_.front().first);
+            f.call = todo_.front().call;
+            busy_ = std::move(todo_.front().file.path);
+            const Prepare prepare = std::move(todo_.front().file.prepare);
             todo_.pop_front();
             lock.unlock();
             // A file that changes while it is read is not kept: its bytes may be of neither
@@ -323,6 +325,14 @@ class RealFileSystem::ReadAhead {
             struct stat after {};
             const bool whole = read_whole(busy_, f.bytes, f.st, nullptr) &&
                                ::stat(busy_.c_str(), &after) == 0 && unchanged(f.st, after);
+            if (whole && prepare) {
+                // What cannot be made ahead is made by the reader, as if nothing was read ahead.
+                try {
+                    f.prepared = prepare(f.bytes);
+                } catch (...) {
+                    f.prepared.reset();
+                }
+            }
             lock.lock();
             if (whole) done_.insert_or_assign(busy_, std::move(f));
             busy_.clear();
@@ -332,7 +342,11 @@ class RealFileSystem::ReadAhead {
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::pair<std::string, std::uint64_t>> todo_;
+    struct Todo {
+        ReadAheadFile file;
+        std::uint64_t call;
+    };
+    std::deque<Todo> todo_;
     std::unordered_map<std::string, File> done_;
     std::string busy_;
     std::uint64_t call_ = 0;
@@ -340,21 +354,28 @@ class RealFileSystem::ReadAhead {
     std::thread thread_;
 };
 
-void RealFileSystem::read_ahead(const std::vector<std::string>& paths) {
-    std::vector<std::string> absolute;
-    for (const std::string& p : paths) {
-        std::string abs = resolve(p);
-        if (!abs.empty()) absolute.push_back(std::move(abs));
+void RealFileSystem::read_ahead(const std::vector<ReadAheadFile>& files) {
+    std::vector<ReadAheadFile> absolute;
+    for (const ReadAheadFile& f : files) {
+        std::string abs = resolve(f.path);
+        if (!abs.empty()) absolute.emplace_back(std::move(abs), f.prepare);
     }
     if (absolute.empty()) return;
     if (!ahead_) ahead_ = std::make_shared<ReadAhead>();
-    ahead_->add(absolute);
+    ahead_->add(std::move(absolute));
 }
 
 bool RealFileSystem::reading_ahead() const { return ahead_ && ahead_->busy(); }
 
 bool RealFileSystem::read(const std::string& path, std::string& out, std::string* reason) const {
+    Prepared unused;
+    return read_prepared(path, out, unused, reason);
+}
+
+bool RealFileSystem::read_prepared(const std::string& path, std::string& out, Prepared& prepared,
+                                   std::string* reason) const {
     out.clear();
+    prepared.reset();
     if (path.empty()) {
         give_reason(reason, error_text(ENOENT));
         return false;
@@ -365,6 +386,7 @@ bool RealFileSystem::read(const std::string& path, std::string& out, std::string
         if (std::optional<ReadAhead::File> f = ahead_->take(abs);
             f && ::stat(abs.c_str(), &now) == 0 && unchanged(f->st, now)) {
             out = std::move(f->bytes);
+            prepared = std::move(f->prepared);
             return true;
         }
     }

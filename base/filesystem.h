@@ -1,6 +1,7 @@
 // The file-system seam of the core: a real implementation and an in-memory one for tests.
 #pragma once
 
+#include <any>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,20 @@ enum class WriteResult { kWritten, kUnchanged, kFailed };
 struct DirEntry {
     std::string name;
     bool is_dir = false;
+};
+
+/// What a reader makes of a file's bytes before it reads them itself (of a type of its own),
+/// and how.
+using Prepared = std::any;
+using Prepare = std::function<Prepared(std::string_view bytes)>;
+
+/// A file to read ahead, and what to make of its bytes on the reading thread, once they are
+/// read whole (nothing when `prepare` is empty). `prepare` must use nothing but the bytes.
+struct ReadAheadFile {
+    ReadAheadFile(std::string file, Prepare make = {})
+        : path(std::move(file)), prepare(std::move(make)) {}
+    std::string path;
+    Prepare prepare;
 };
 
 /// The reason `read` gives for an entry that is there but is no regular file (a FIFO, a
@@ -59,7 +74,14 @@ class FileSystem {
     /// thread of its own while the caller goes on; a `read` of one then takes those bytes,
     /// unless the file has changed since. What is read ahead and not taken is dropped at the
     /// next call but one.
-    virtual void read_ahead(const std::vector<std::string>& paths) { (void)paths; }
+    virtual void read_ahead(const std::vector<ReadAheadFile>& files) { (void)files; }
+    /// As `read`; `prepared` is what the file's `prepare` made of the bytes when they are the
+    /// bytes that were read ahead, else empty.
+    virtual bool read_prepared(const std::string& path, std::string& out, Prepared& prepared,
+                               std::string* reason) const {
+        prepared.reset();
+        return read(path, out, reason);
+    }
     /// The first `max` bytes of a file (all of a shorter one), where a reader needs no more:
     /// a picture's size stands in its first bytes. The plain form reads the whole file.
     virtual bool read_prefix(const std::string& path, std::size_t max, std::string& out) const {
@@ -139,7 +161,9 @@ class RealFileSystem : public FileSystem {
     bool read(const std::string& path, std::string& out, std::string* reason) const override;
 #ifndef _WIN32
     bool read_prefix(const std::string& path, std::size_t max, std::string& out) const override;
-    void read_ahead(const std::vector<std::string>& paths) override;
+    void read_ahead(const std::vector<ReadAheadFile>& files) override;
+    bool read_prepared(const std::string& path, std::string& out, Prepared& prepared,
+                       std::string* reason) const override;
     /// True while files given to read_ahead are still to be read (for tests).
     bool reading_ahead() const;
 #endif

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <any>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -496,6 +497,10 @@ TEST_F(RealFileSystemTest, APrefixReadTakesNoMoreThanAskedFor) {
 #ifndef _WIN32
 // Windows reads nothing ahead.
 TEST_F(RealFileSystemTest, AFileReadAheadIsReadAgainWhenItHasChangedSince) {
+    // What the reading thread makes of the bytes comes with them, and only with them.
+    const Prepare prepare = [](std::string_view bytes) {
+        return Prepared("made of " + std::string(bytes));
+    };
     // What becomes of the file between the read ahead and the read.
     const auto rewrite_in_place = [](const std::string& p) {
         std::fstream(p, std::ios::in | std::ios::out | std::ios::binary) << "NEW";
@@ -524,16 +529,23 @@ TEST_F(RealFileSystemTest, AFileReadAheadIsReadAgainWhenItHasChangedSince) {
         RealFileSystem disk(dir_.string());
         const std::string p = path("_html.txt");
         std::ofstream(p, std::ios::binary | std::ios::trunc) << "old";
-        disk.read_ahead({"_html.txt", "missing.txt"});
+        disk.read_ahead({{"_html.txt", prepare}, {"missing.txt", prepare}});
         while (disk.reading_ahead()) std::this_thread::yield();
         c.change(p);
         std::string got;
-        EXPECT_EQ(disk.read("_html.txt", got), c.readable) << c.what;
+        Prepared made;
+        EXPECT_EQ(disk.read_prepared("_html.txt", got, made, nullptr), c.readable) << c.what;
         EXPECT_EQ(got, c.want) << c.what;
+        const bool ahead = std::string_view(c.what) == "left alone";
+        ASSERT_EQ(made.has_value(), ahead) << c.what;
+        if (ahead) {
+            EXPECT_EQ(std::any_cast<std::string>(made), "made of old");
+        }
         // Taken once: a second read reads the file itself.
         if (c.readable) {
-            ASSERT_TRUE(disk.read("_html.txt", got));
+            ASSERT_TRUE(disk.read_prepared("_html.txt", got, made, nullptr));
             EXPECT_EQ(got, c.want) << c.what;
+            EXPECT_FALSE(made.has_value()) << c.what;
         }
         EXPECT_FALSE(disk.read("missing.txt", got)) << c.what;
     }

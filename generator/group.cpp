@@ -8,6 +8,7 @@
 #include "base/text.h"
 #include "generator/build.h"
 #include "generator/inputs.h"
+#include "generator/pagelist.h"
 #include "generator/runstate.h"
 
 namespace lom {
@@ -72,7 +73,12 @@ void dogroup(RunState& st) {
     const auto read_next = [&](std::size_t next) {
         if (next >= dirs.size()) return;
         const std::string dir = with_trailing_sep(group_dir(home, dirs[next].dir));
-        fs.read_ahead({dir + "_template.txt", dir + "_html.txt"});
+        // The page list's lines are found on the reading thread too.
+        fs.read_ahead(
+            {{dir + "_template.txt"},
+             {dir + "_html.txt", [new_year = st.options.new_year](std::string_view bytes) {
+                  return prepare_pagelist(bytes, new_year);
+              }}});
     };
 
     st.totals.group_sites = static_cast<int>(dirs.size()) + 1;

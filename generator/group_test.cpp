@@ -61,9 +61,9 @@ TEST(Group, BuildsTheHomeThenEachListedSiteAndReturnsHome) {
 class ReadAheadFileSystem : public MemoryFileSystem {
   public:
     using MemoryFileSystem::MemoryFileSystem;
-    void read_ahead(const std::vector<std::string>& paths) override {
+    void read_ahead(const std::vector<ReadAheadFile>& files) override {
         std::string asked = current_dir() + ":";
-        for (const std::string& p : paths) asked += " " + p;
+        for (const ReadAheadFile& f : files) asked += " " + f.path + (f.prepare ? " (lines)" : "");
         // Compared with "/" for every separator, also on Windows.
         std::replace(asked.begin(), asked.end(), '\\', '/');
         calls.push_back(asked);
@@ -84,8 +84,8 @@ TEST(Group, ReadsTheNextSitesInputsAheadWhileASiteIsBuilt) {
     dogroup(build.state());
     EXPECT_EQ(reporter.messages, std::vector<std::string>{});
     EXPECT_EQ(fs.calls, (std::vector<std::string>{
-                            "/site/: /site/sub1/_template.txt /site/sub1/_html.txt",
-                            "/site/sub1/: /elsewhere/_template.txt /elsewhere/_html.txt",
+                            "/site/: /site/sub1/_template.txt /site/sub1/_html.txt (lines)",
+                            "/site/sub1/: /elsewhere/_template.txt /elsewhere/_html.txt (lines)",
                         }));
 }
 

@@ -63,16 +63,20 @@ bool is_input(const RunState& st, std::string_view path) {
     return st.site.inputs.count(normal_path(st.env.fs->current_dir(), path)) > 0;
 }
 
-InputRead read_input(RunState& st, const std::string& path, std::string& out,
-                     const Origin* origin) {
+InputRead read_input(RunState& st, const std::string& path, std::string& out, const Origin* origin,
+                     Prepared* prepared) {
     out.clear();
+    if (prepared != nullptr) prepared->reset();
     if (has_control_char(path)) return InputRead::kMissing;
     FileSystem& fs = *st.env.fs;
     // A directory of that name is no file of that name, as it always was.
     if (!fs.exists(path) || fs.is_dir(path)) return InputRead::kMissing;
     expect_input(st, path);
     std::string reason;
-    if (fs.read(path, out, &reason)) return InputRead::kRead;
+    Prepared unused;
+    if (fs.read_prepared(path, out, prepared != nullptr ? *prepared : unused, &reason)) {
+        return InputRead::kRead;
+    }
     const std::string text = "Cannot read " + echo(path) + ": " + reason;
     if (origin != nullptr) {
         showmsg_at(st, *origin, text);

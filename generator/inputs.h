@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/filesystem.h"
+
 namespace lom {
 
 struct Origin;
@@ -14,9 +16,10 @@ enum class InputRead { kRead, kMissing, kUnreadable };
 
 /// Reads a site file and remembers it as an input of the run. A file that exists but cannot
 /// be read is reported here, "Cannot read NAME: REASON", at `origin` when one is given, and
-/// marks the pass as stopped; a missing file is left to the caller's own message.
+/// marks the pass as stopped; a missing file is left to the caller's own message. `prepared`
+/// (when given) is what was made of the bytes read ahead (FileSystem::read_prepared).
 InputRead read_input(RunState& st, const std::string& path, std::string& out,
-                     const Origin* origin = nullptr);
+                     const Origin* origin = nullptr, Prepared* prepared = nullptr);
 
 /// Remembers a file that the run will read later in the pass ("!++" lines).
 void expect_input(RunState& st, std::string_view path);

@@ -1,5 +1,9 @@
 #include "generator/pagelist.h"
 
+#include <any>
+#include <cstdint>
+#include <memory>
+
 #include "base/filesystem.h"
 #include "base/paths.h"
 #include "base/text.h"
@@ -34,6 +38,75 @@ bool is_skip_start(std::string_view line) { return starts_with_ci(line, "@@stop"
 bool is_skip_end(std::string_view line) { return starts_with_ci(line, "@@start"); }
 bool is_new_year(std::string_view line) { return starts_with_ci(line, "@@EOY"); }
 
+/// Reads past a skip section; the current line is then the one after "@@start" (or the
+/// "@@start" line itself when it is the file's last). False at the end of the file.
+bool skip_past(LineReader& in, std::string_view& line) {
+    while (in.next(line)) {
+        if (is_skip_end(line)) {
+            if (!in.at_end()) in.next(line);
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The lines of the main file that the reader looks at, in order: comments and skip sections
+/// left out, a new-year section kept or left out (it leaves an empty line where it stood).
+class MainLines {
+  public:
+    enum Step { kLine, kEnd, kMissingStart };
+
+    MainLines(std::string_view text, bool new_year) : in_(text), new_year_(new_year) {}
+
+    /// The next line and the number it is reported at; kMissingStart at a skip section that
+    /// runs to the end, numbered at its first line.
+    Step next(std::string_view& line, int& number) {
+        while (in_.next(line)) {
+            number = in_.line_number();
+            if (is_skip_start(line)) {
+                if (!skip_past(in_, line)) return kMissingStart;
+                number = in_.line_number();
+            }
+            if (is_new_year(line)) {
+                if (!new_year_) {
+                    while (in_.next(line) && !is_new_year(line)) {
+                    }
+                }
+                line = {};
+            }
+            if (!line.empty() && line[0] == ';') continue;
+            return kLine;
+        }
+        return kEnd;
+    }
+    /// Where a block's scanner reads on.
+    LineReader& reader() { return in_; }
+
+  private:
+    LineReader in_;
+    bool new_year_;
+};
+
+/// A line of the main file that names an include, marked ("ASP:++", "HTM:++", "DIR1:++") or
+/// not ("++").
+bool names_include(std::string_view line) {
+    return starts_with_ci(line, "ASP:++") || starts_with_ci(line, "HTM:++") ||
+           starts_with_ci(line, "DIR1:++") || line.compare(0, 2, "++") == 0;
+}
+
+/// The main file's lines as the reader keeps them, where none needs more than the file's own
+/// bytes.
+struct PreparedPageList {
+    struct Line {
+        std::uint32_t begin, size;
+        int number;
+    };
+    /// The `begin` of a line the reader emptied, which is no view of the bytes.
+    static constexpr std::uint32_t kEmptied = UINT32_MAX;
+    std::vector<Line> lines;
+    bool new_year = false;
+};
+
 enum class Read { kGoOn, kStop };
 
 /// Reads one file's lines into the page-list line array. Lines are views of the file's
@@ -43,23 +116,19 @@ class PageListReader {
     explicit PageListReader(RunState& st) : st_(st) {}
 
     Read read_main(const std::string& name, std::string_view text) {
-        LineReader in(text);
+        MainLines lines(text, st_.options.new_year);
+        LineReader& in = lines.reader();
         const std::string* file = st_.intern_file(name);
         std::string_view line;
-        while (in.next(line)) {
-            Origin origin{file, in.line_number()};
-            if (is_skip_start(line)) {
-                if (!skip_section(in, line, origin)) return Read::kStop;
-                origin.line = in.line_number();
+        int number = 0;
+        for (;;) {
+            const MainLines::Step step = lines.next(line, number);
+            if (step == MainLines::kEnd) return Read::kGoOn;
+            Origin origin{file, number};
+            if (step == MainLines::kMissingStart) {
+                showmsg_at(st_, origin, "Missing @@start");
+                return Read::kStop;
             }
-            if (is_new_year(line)) {
-                if (!st_.options.new_year) {
-                    while (in.next(line) && !is_new_year(line)) {
-                    }
-                }
-                line = {};
-            }
-            if (!line.empty() && line[0] == ';') continue;
             std::string_view mark;
             if (starts_with_ci(line, "ASP:++") || starts_with_ci(line, "HTM:++")) {
                 mark = starts_with_ci(line, "ASP:") ? "ASP:" : "HTM:";
@@ -104,20 +173,26 @@ class PageListReader {
         return Read::kGoOn;
     }
 
+    /// The lines made of the main file's bytes ahead of time, as read_main keeps them.
+    void take_prepared(const std::string& name, std::string_view text,
+                       const PreparedPageList& prepared) {
+        const std::string* file = st_.intern_file(name);
+        for (const PreparedPageList::Line& l : prepared.lines) {
+            const std::string_view line = l.begin == PreparedPageList::kEmptied
+                                              ? std::string_view()
+                                              : text.substr(l.begin, l.size);
+            st_.site.pagelist.push_back({line, {file, l.number}, false});
+        }
+    }
+
   private:
     std::string_view keep(std::string text) {
         return st_.site.line_texts.emplace_back(std::move(text));
     }
 
-    /// Reads past a skip section; the current line is then the one after "@@start" (or the
-    /// "@@start" line itself when it is the file's last). False at the end of the file.
+    /// skip_past, reported at `origin` when the section has no end.
     bool skip_section(LineReader& in, std::string_view& line, const Origin& origin) {
-        while (in.next(line)) {
-            if (is_skip_end(line)) {
-                if (!in.at_end()) in.next(line);
-                return true;
-            }
-        }
+        if (skip_past(in, line)) return true;
         showmsg_at(st_, origin, "Missing @@start");
         return false;
     }
@@ -184,12 +259,41 @@ class PageListReader {
 
 }  // namespace
 
+Prepared prepare_pagelist(std::string_view bytes, bool new_year) {
+    if (bytes.size() > UINT32_MAX) return {};
+    // Shared, so that what is read ahead and not taken goes without a copy.
+    auto prepared = std::make_shared<PreparedPageList>();
+    prepared->new_year = new_year;
+    MainLines lines(bytes, new_year);
+    std::string_view line;
+    int number = 0;
+    for (;;) {
+        switch (lines.next(line, number)) {
+            case MainLines::kEnd:
+                return std::shared_ptr<const PreparedPageList>(std::move(prepared));
+            case MainLines::kMissingStart:
+                return {};
+            case MainLines::kLine:
+                break;
+        }
+        if (names_include(line) || prepared->lines.size() >= kSixteenBitLimit ||
+            contains(line, "<kq")) {
+            return {};
+        }
+        const std::uint32_t begin = line.data() == nullptr
+                                        ? PreparedPageList::kEmptied
+                                        : static_cast<std::uint32_t>(line.data() - bytes.data());
+        prepared->lines.push_back({begin, static_cast<std::uint32_t>(line.size()), number});
+    }
+}
+
 bool readpagelist(RunState& st) {
     st.site.pagelist.clear();
     st.site.line_texts.clear();
     st.pass.input_file = "_html.txt";
     std::string bytes;
-    switch (read_input(st, st.pass.input_file, bytes)) {
+    Prepared prepared;
+    switch (read_input(st, st.pass.input_file, bytes, nullptr, &prepared)) {
         case InputRead::kRead:
             break;
         case InputRead::kMissing:
@@ -203,6 +307,11 @@ bool readpagelist(RunState& st) {
     st.site.pagelist.reserve(kSixteenBitLimit);
     const std::string& text = st.site.line_texts.emplace_back(std::move(bytes));
     PageListReader reader(st);
+    const auto* ahead = std::any_cast<std::shared_ptr<const PreparedPageList>>(&prepared);
+    if (ahead != nullptr && (*ahead)->new_year == st.options.new_year) {
+        reader.take_prepared(st.pass.input_file, text, **ahead);
+        return true;
+    }
     if (reader.read_main(st.pass.input_file, text) == Read::kStop) {
         st.site.pagelist.clear();
         return false;

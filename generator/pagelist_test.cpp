@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/config.h"
+#include "base/filesystem.h"
+#include "base/reporter.h"
 #include "generator/build.h"
 #include "generator/pagewriter.h"
 #include "generator/runstate.h"
@@ -386,6 +389,91 @@ TEST(PageList, FinishedBlockMarkupIsNeitherDirectiveNorExpanded) {
     EXPECT_EQ(site.file("/site/a.htm"),
               testing::crlf("<!--BODY HERE-->\n@FILE = not a page @TITLE {}\n"
                             "@@1 = not a definition\nA |\n"));
+}
+
+/// Hands the page list's bytes to `prepare_pagelist` as a read ahead does, with the new-year
+/// choice of the time it was asked for.
+class PreparingFileSystem : public MemoryFileSystem {
+  public:
+    using MemoryFileSystem::MemoryFileSystem;
+    bool read_prepared(const std::string& path, std::string& out, Prepared& prepared,
+                       std::string* reason) const override {
+        prepared.reset();
+        if (!read(path, out, reason)) return false;
+        if (path == "_html.txt") prepared = prepare_pagelist(out, new_year);
+        made = prepared.has_value();
+        return true;
+    }
+    bool new_year = false;
+    mutable bool made = false;
+};
+
+/// The page-list line array and the messages of reading `bytes`, each line as
+/// "FILE:LINE:VERBATIM:TEXT".
+struct ReadLines {
+    std::vector<std::string> lines, messages;
+    bool ok = false;
+};
+
+ReadLines read_lines(MemoryFileSystem& fs, std::string_view bytes, bool new_year) {
+    fs.add_file("/site/_html.txt", std::string(bytes));
+    fs.add_file("/site/inc.txt", "included\r\n");
+    CollectingReporter reporter;
+    Settings settings;
+    Build build(fs, reporter, settings, "/config/", testing::test_clock());
+    RunState& st = build.state();
+    st.options.new_year = new_year;
+    ReadLines out;
+    out.ok = readpagelist(st);
+    for (const PageLine& l : st.site.pagelist) {
+        out.lines.push_back((l.origin.file != nullptr ? *l.origin.file : "?") + ":" +
+                            std::to_string(l.origin.line) + ":" + (l.verbatim ? "v" : "-") + ":" +
+                            std::string(l.text) + (l.text.data() == nullptr ? "<none>" : ""));
+    }
+    out.messages = reporter.messages;
+    return out;
+}
+
+TEST(PageList, LinesMadeAheadAreTheLinesTheReaderKeeps) {
+    const std::string many(kSixteenBitLimit + 1, '\n');
+    struct Case {
+        std::string what, bytes;
+        bool made;  // false: a line needs more than the bytes, and the reader reads them itself
+    } cases[] = {
+        {"pages", "@@1 = Home\r\n@FILE = a\r\n@TITLE = A @@1\r\n<p>body</p>\r\n", true},
+        {"every line end, none at the end", "a\r\nb\rc\nd\n\r\n\n\re", true},
+        {"an empty file", "", true},
+        {"empty lines", "\r\n\r\n\r\n", true},
+        {"comments", ";one\r\n@FILE = a\r\n;two\r\nbody", true},
+        {"a skip section", "a\r\n@@stop\r\nhidden\r\n@@START\r\nafter\r\nb", true},
+        {"a skip section ended by the last line", "a\r\n@@stop\r\nhidden\r\n@@start", true},
+        {"a skip section right after one", "@@stop\r\nx\r\n@@start\r\n@@stop\r\ny", true},
+        {"a new-year section", "a\r\n@@EOY\r\nnext year\r\n@@eoy\r\nb", true},
+        {"an unclosed new-year section", "a\r\n@@EOY\r\nnext year", true},
+        {"a marked line that names no include", "ASP:text\r\nDIR1:+x", true},
+        {"an include", "a\r\n++inc.txt\r\nb", false},
+        {"a marked include", "a\r\nhtm:++inc.txt\r\nDir1:++inc.txt", false},
+        {"a block", "a\r\n<kqtimeline>\r\n</kqtimeline>\r\nb", false},
+        {"a skip section without its end", "a\r\n@@stop\r\nb", false},
+        {"more lines than a page list may hold", many, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool new_year : {false, true}) {
+            MemoryFileSystem plain("/site/");
+            const ReadLines want = read_lines(plain, c.bytes, new_year);
+            PreparingFileSystem ahead("/site/");
+            ahead.new_year = new_year;
+            const ReadLines got = read_lines(ahead, c.bytes, new_year);
+            EXPECT_EQ(ahead.made, c.made) << c.what;
+            EXPECT_EQ(got.ok, want.ok) << c.what;
+            EXPECT_EQ(got.lines, want.lines) << c.what << ", new year " << new_year;
+            EXPECT_EQ(got.messages, want.messages) << c.what;
+            // Lines made for the other choice of new-year sections are not taken.
+            ahead.new_year = !new_year;
+            const ReadLines other = read_lines(ahead, c.bytes, new_year);
+            EXPECT_EQ(other.lines, want.lines) << c.what << ", made for new year " << !new_year;
+        }
+    }
 }
 
 TEST(PageList, MissingPageList) {

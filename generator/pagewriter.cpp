@@ -171,6 +171,10 @@ class SettlingFileSystem : public FileSystem {
     bool read(const std::string& path, std::string& out, std::string* reason) const override {
         return settled().read(path, out, reason);
     }
+    bool read_prepared(const std::string& path, std::string& out, Prepared& prepared,
+                       std::string* reason) const override {
+        return settled().read_prepared(path, out, prepared, reason);
+    }
     bool read_prefix(const std::string& path, std::size_t max, std::string& out) const override {
         return settled().read_prefix(path, max, out);
     }
