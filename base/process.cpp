@@ -212,17 +212,23 @@ std::optional<int> run_in_this_console(const std::vector<std::string>& argv, std
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
                           CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup, &info)) {
-        *why = system_error_text(::GetLastError());
+        *why = "Cannot start " + argv[0] + ": " + system_error_text(::GetLastError());
         return std::nullopt;
     }
     ::CloseHandle(info.hThread);
     // A Ctrl-C reaches every program of the console: the other ends on it as it should, and
     // this one waits for that rather than leaving it behind.
     ::SetConsoleCtrlHandler(nullptr, TRUE);
-    ::WaitForSingleObject(info.hProcess, INFINITE);
-    DWORD status = 1;
-    ::GetExitCodeProcess(info.hProcess, &status);
+    DWORD status = 0;
+    const bool ended = ::WaitForSingleObject(info.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+                       ::GetExitCodeProcess(info.hProcess, &status) != 0;
+    const DWORD error = ::GetLastError();
     ::CloseHandle(info.hProcess);
+    // A status made up here would be a failure that no message explains.
+    if (!ended) {
+        *why = "Cannot learn how " + argv[0] + " ended: " + system_error_text(error);
+        return std::nullopt;
+    }
     return static_cast<int>(status);
 }
 

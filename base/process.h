@@ -46,8 +46,9 @@ std::string system_error_text(unsigned long code);
 
 /// Runs the program `argv[0]` (a path) in this console with this program's standard handles
 /// and waits for it to end, since Windows cannot replace a process by another as exec does:
-/// its exit status, or nothing and the system's reason in `*why` when it cannot be started. A
-/// Ctrl-C reaches both; this program then waits for the other to end rather than end first.
+/// its exit status, or nothing and the message, with the system's reason, in `*why` when it
+/// cannot be started or how it ended cannot be learnt. A Ctrl-C reaches both; this program
+/// then waits for the other to end rather than end first.
 std::optional<int> run_in_this_console(const std::vector<std::string>& argv, std::string* why);
 #endif
 

@@ -365,5 +365,27 @@ TEST_F(WindowsStartTest, ReportsWhatCannotBeStartedSafely) {
     EXPECT_TRUE(start_detached({bat, root_ + "my page.htm"}, ""));
 }
 
+// How lom.exe runs its helpers: in its place, to their end, their status its own.
+TEST_F(WindowsStartTest, RunsAProgramToItsEndAndGivesItsExitStatus) {
+    const std::string program = utf8_from_wide(recorder().wstring());
+    std::vector<std::string> argv = {program, root_ + "record"};
+    argv.insert(argv.end(), kHardArguments.begin(), kHardArguments.end());
+    std::string why;
+    EXPECT_EQ(run_in_this_console(argv, &why), std::optional<int>(0)) << why;
+    // Its record appears as it ends, so it is whole once the call has returned.
+    std::string want = utf8_from_wide(fs::current_path().wstring()) + "\n";
+    for (const std::string& a : kHardArguments) want += a + "\n";
+    EXPECT_EQ(slurp(dir_ / "record"), want);
+    // Without a record to write it ends at once with a status of its own.
+    EXPECT_EQ(run_in_this_console({program}, &why), std::optional<int>(2)) << why;
+}
+
+TEST_F(WindowsStartTest, SaysWhyAProgramCannotBeRun) {
+    const std::string missing = root_ + "no such helper.exe";
+    std::string why;
+    EXPECT_EQ(run_in_this_console({missing}, &why), std::nullopt);
+    EXPECT_EQ(why, "Cannot start " + missing + ": " + system_error_text(ERROR_FILE_NOT_FOUND));
+}
+
 }  // namespace
 }  // namespace lom

@@ -29,7 +29,7 @@ int run_helper(const std::string& name, const std::vector<std::string>& args) {
     std::string why;
     if (const std::optional<int> status = run_in_this_console(words, &why)) return *status;
     StderrReporter reporter;
-    reporter.message(nullptr, "Cannot start " + words[0] + ": " + why);
+    reporter.message(nullptr, why);
     return 1;
 }
 
