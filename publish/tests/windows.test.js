@@ -14,15 +14,56 @@ const { startLoginVsftpd, startVsftpd } = require('./servers');
 
 process.env.PATH = `${process.env.PATH}${path.delimiter}/usr/sbin`;
 
-let top, bin, wine;
+let top, bin, wine, keeper;
 
 /// A path of this side as the Windows programs name it (Wine's drive Z: is the root).
 const winPath = (p) => `Z:${p.replaceAll('/', '\\')}`;
 
-before(() => {
+/// A Windows program (cmd.exe, quiet, waiting for input) that runs from before the first step
+/// to after the last, so that one Wine server serves them all. Debian starts the server with
+/// -p0: it ends as soon as its last program has, and the program started just then has to
+/// start another; now and then Wine loses such a start, which exits 1 without a word before
+/// lom.exe runs. The keeper's own start is the one that may be lost, and it is tried again. Its
+/// standard error goes nowhere, so that a server it starts holds no test's pipe open.
+async function holdWineServer() {
+  for (let attempt = 1; ; attempt++) {
+    const child = h.start(wine, ['cmd', '/q'], { stdio: ['pipe', 'pipe', 'ignore'],
+                                                 env: { ...process.env, WINEDEBUG: '-all' } });
+    // A start that was lost has closed its input before the first line reaches it.
+    child.stdin.on('error', () => {});
+    child.stdin.write('echo lom-keeper-ready\r\n');
+    const ready = await new Promise((resolve) => {
+      const timer = setTimeout(() => resolve(false), 120000);
+      const done = (ok) => { clearTimeout(timer); resolve(ok); };
+      child.stdout.on('data', () => {
+        if (/^lom-keeper-ready\r?$/m.test(child.output())) done(true);
+      });
+      child.once('exit', () => done(false));
+    });
+    if (ready) return child;
+    await h.stop(child);
+    if (attempt === 3) assert.fail(`wine cmd does not start: ${child.output()}`);
+  }
+}
+
+async function releaseWineServer(child) {
+  if (child.exitCode === null && child.signalCode === null) {
+    await new Promise((resolve) => {
+      const timer = setTimeout(resolve, 10000);
+      child.once('exit', () => { clearTimeout(timer); resolve(); });
+      child.stdin.end('exit\r\n');
+    });
+  }
+  await h.stop(child);
+  // The services of a server it started hold its output open for as long as the server runs.
+  child.stdout.destroy();
+}
+
+before(async () => {
   wine = h.needProgram('wine', 'wine');
   h.needProgram('vsftpd', 'vsftpd');
   h.needProgram('openssl', 'openssl');
+  keeper = await holdWineServer();
   top = h.tempDir('winpublish');
   fs.chmodSync(top, 0o755);
   // lom.exe finds lom-publish.exe beside itself, as in the zip.
@@ -32,6 +73,8 @@ before(() => {
     fs.copyFileSync(h.needBuilt(p), path.join(bin, path.basename(p)));
   }
 });
+
+after(async () => { if (keeper) await releaseWineServer(keeper); });
 
 function makeSite(name) {
   const dir = path.join(top, name);
