@@ -87,11 +87,18 @@ class MainLines {
     bool new_year_;
 };
 
-/// A line of the main file that names an include, marked ("ASP:++", "HTM:++", "DIR1:++") or
-/// not ("++").
+/// The mark of an include line of the main file ("ASP:", "HTM:", "DIR1:" before its "++"), which
+/// its lines get; empty for any other line.
+std::string_view include_mark(std::string_view line) {
+    if (starts_with_ci(line, "ASP:++")) return "ASP:";
+    if (starts_with_ci(line, "HTM:++")) return "HTM:";
+    if (starts_with_ci(line, "DIR1:++")) return "DIR1:";
+    return {};
+}
+
+/// A line of the main file that names an include, marked or not ("++").
 bool names_include(std::string_view line) {
-    return starts_with_ci(line, "ASP:++") || starts_with_ci(line, "HTM:++") ||
-           starts_with_ci(line, "DIR1:++") || line.compare(0, 2, "++") == 0;
+    return line.substr(include_mark(line).size()).compare(0, 2, "++") == 0;
 }
 
 /// The main file's lines as the reader keeps them, where none needs more than the file's own
@@ -129,14 +136,8 @@ class PageListReader {
                 showmsg_at(st_, origin, "Missing @@start");
                 return Read::kStop;
             }
-            std::string_view mark;
-            if (starts_with_ci(line, "ASP:++") || starts_with_ci(line, "HTM:++")) {
-                mark = starts_with_ci(line, "ASP:") ? "ASP:" : "HTM:";
-                line.remove_prefix(4);
-            } else if (starts_with_ci(line, "DIR1:++")) {
-                mark = "DIR1:";
-                line.remove_prefix(5);
-            }
+            const std::string_view mark = include_mark(line);
+            line.remove_prefix(mark.size());
             if (line.compare(0, 2, "++") != 0) {
                 if (!count_line(origin)) return Read::kStop;
                 if (!contains(line, "<kq")) {

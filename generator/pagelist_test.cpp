@@ -234,13 +234,16 @@ TEST(PageList, MissingStartEndsReadingWithNoPages) {
 
 TEST(PageList, IncludeFilesWithMarks) {
     TestSite site;
-    site.add("_html.txt", "a\nASP:++extra.txt\n++more.txt\nb\n");
+    site.add("_html.txt",
+             "a\nASP:++extra.txt\n++more.txt\nb\nHtm:++inc.txt\ndir1:++inc.txt\nASP:text\n");
     site.add("extra.txt", "x\n;comment\n++nested.txt\n");
+    site.add("inc.txt", "i\n");
     site.add("more.txt", "y\n@@EOY\nsection\n@@EOY\nz\n@@stop\nq\n@@start\nw\n");
     readpagelist(site.st());
     Lines got;
     for (const PageLine& l : site.st().site.pagelist) got.emplace_back(l.text);
-    EXPECT_EQ(got, (Lines{"a", "ASP:x", "ASP:++nested.txt", "y", "z", "w", "b"}));
+    EXPECT_EQ(got, (Lines{"a", "ASP:x", "ASP:++nested.txt", "y", "z", "w", "b", "HTM:i", "DIR1:i",
+                          "ASP:text"}));
     EXPECT_EQ(*site.st().site.pagelist[1].origin.file, "extra.txt");
     EXPECT_EQ(site.st().site.pagelist[1].origin.line, 1);
     EXPECT_TRUE(site.reporter.messages.empty());
@@ -452,7 +455,9 @@ TEST(PageList, LinesMadeAheadAreTheLinesTheReaderKeeps) {
         {"an unclosed new-year section", "a\r\n@@EOY\r\nnext year", true},
         {"a marked line that names no include", "ASP:text\r\nDIR1:+x", true},
         {"an include", "a\r\n++inc.txt\r\nb", false},
-        {"a marked include", "a\r\nhtm:++inc.txt\r\nDir1:++inc.txt", false},
+        {"an include marked for server pages", "a\r\nasp:++inc.txt", false},
+        {"an include marked for the HTM pass", "a\r\nHTM:++inc.txt", false},
+        {"an include marked for the first pass", "a\r\nDir1:++inc.txt", false},
         {"a block", "a\r\n<kqtimeline>\r\n</kqtimeline>\r\nb", false},
         {"a skip section without its end", "a\r\n@@stop\r\nb", false},
         {"more lines than a page list may hold", many, false},
